@@ -1,0 +1,470 @@
+#include "regionaltext.h"
+
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Texts are compared as code points: some locales write digits outside UTF-16's single units.
+using Text32 = std::u32string;
+using View32 = std::u32string_view;
+
+// Brings typed and written texts to one form: bidi and other format marks dropped, every kind of
+// space made a plain blank, the typographic apostrophe and minus made ASCII. Users type the plain
+// forms where a locale writes the typographic ones.
+Text32 Fold(const QString &text)
+{
+    Text32 out;
+    out.reserve(text.size());
+    for (char32_t c : text.toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Format:
+            continue;
+        case QChar::Separator_Space:
+            out.push_back(U' ');
+            continue;
+        default:
+            break;
+        }
+        if (c == U'\u2019' || c == U'\u2018')
+            c = U'\'';
+        else if (c == U'\u2212')
+            c = U'-';
+        out.push_back(c);
+    }
+    return out;
+}
+
+View32 Trimmed(View32 s)
+{
+    while (!s.empty() && (s.front() == U' ' || s.front() == U'\t' || s.front() == U'\n'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == U' ' || s.back() == U'\t' || s.back() == U'\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool TakePrefix(View32 &s, View32 token)
+{
+    if (token.empty() || !s.starts_with(token))
+        return false;
+    s.remove_prefix(token.size());
+    return true;
+}
+
+bool TakeSuffix(View32 &s, View32 token)
+{
+    if (token.empty() || !s.ends_with(token))
+        return false;
+    s.remove_suffix(token.size());
+    return true;
+}
+
+// What a reader needs to know of a locale, in folded form.
+struct Format
+{
+    explicit Format(const QLocale &locale, bool withCurrency)
+        : decimal(Fold(locale.decimalPoint())),
+          group(Fold(locale.groupSeparator())),
+          exponent(Fold(locale.exponential())),
+          minus(Fold(locale.negativeSign())),
+          plus(Fold(locale.positiveSign()))
+    {
+        const Text32 zero = Fold(locale.zeroDigit());
+        zeroDigit = zero.size() == 1 ? zero.front() : U'0';
+        if (withCurrency) {
+            symbol = Fold(locale.currencySymbol(QLocale::CurrencySymbol));
+            isoCode = Fold(locale.currencySymbol(QLocale::CurrencyIsoCode));
+        }
+        // Group sizes are not public; read them off a grouped number the locale writes.
+        const Text32 grouped = Fold(locale.toString(Q_INT64_C(1000000000000000000)));
+        std::vector<int> runs{0};
+        for (size_t i = 0; i < grouped.size();) {
+            if (!group.empty() && View32(grouped).substr(i).starts_with(group)) {
+                runs.push_back(0);
+                i += group.size();
+            } else {
+                ++runs.back();
+                ++i;
+            }
+        }
+        if (runs.size() >= 2) {
+            primaryGroup = runs.back();
+            secondaryGroup = runs.size() >= 3 ? runs[runs.size() - 2] : primaryGroup;
+            // Locales that want at least two digits in a group merge a short leading one
+            // into the next ("1234 567"): the leading group may then be longer.
+            leadingGroup = std::max(secondaryGroup, runs.front());
+        }
+        // A symbol may begin with the ISO code ("MOP$" and "MOP"): try the longer first.
+        if (isoCode.size() > symbol.size())
+            std::swap(isoCode, symbol);
+    }
+
+    int DigitValue(char32_t c) const
+    {
+        if (c >= U'0' && c <= U'9')
+            return int(c - U'0');
+        if (c >= zeroDigit && c <= zeroDigit + 9)
+            return int(c - zeroDigit);
+        return -1;
+    }
+
+    bool TakeSign(View32 &s, bool atFront, bool &negative) const
+    {
+        auto take = [&](View32 token) {
+            return atFront ? TakePrefix(s, token) : TakeSuffix(s, token);
+        };
+        if (take(minus) || take(U"-")) {
+            negative = true;
+            return true;
+        }
+        return take(plus) || take(U"+");
+    }
+
+    Text32 decimal, group, exponent, minus, plus;
+    Text32 symbol, isoCode; // the longer first
+    char32_t zeroDigit = U'0';
+    int primaryGroup = 0; // 0: the locale does not group
+    int secondaryGroup = 0;
+    int leadingGroup = 0;
+};
+
+// from_chars reports a number beyond a double's range as an error; readers want the IEEE result,
+// infinity or zero with the number's sign. `ascii` is [-]digits[.digits][e[-]digits].
+double DecimalToDouble(std::string_view ascii)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (error == std::errc() && end == ascii.data() + ascii.size())
+        return value;
+
+    const bool negative = ascii.starts_with('-');
+    if (negative)
+        ascii.remove_prefix(1);
+    const size_t e = ascii.find_first_of("eE");
+    const std::string_view mantissa = ascii.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = ascii.substr(e + 1);
+        const bool negativeExponent = digits.starts_with('-');
+        if (negativeExponent || digits.starts_with('+'))
+            digits.remove_prefix(1);
+        for (char c : digits)
+            exponent = std::min(exponent * 10 + (c - '0'), 100'000'000LL);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_not_of("0.");
+    double result = 0;
+    if (first != std::string_view::npos) {
+        // The power of ten of the first significant digit, plus one.
+        const long long magnitude = first < point ? (long long)(point - first)
+                                                  : -(long long)(first - point - 1);
+        if (magnitude + exponent > 0)
+            result = std::numeric_limits<double>::infinity();
+    }
+    return negative ? -result : result;
+}
+
+// Digits, group separators where the locale puts them, a decimal separator and an exponent.
+std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
+{
+    std::string ascii = negative ? "-" : "";
+    std::vector<int> runs{0};
+    bool anyDigit = false;
+
+    size_t i = 0;
+    auto digitAt = [&](size_t at) { return at < s.size() ? format.DigitValue(s[at]) : -1; };
+    auto tokenAt = [&](size_t at, View32 token) {
+        return !token.empty() && s.substr(at).starts_with(token);
+    };
+
+    for (; i < s.size(); ++i) {
+        const int d = digitAt(i);
+        if (d >= 0) {
+            ascii.push_back(char('0' + d));
+            ++runs.back();
+            anyDigit = true;
+        } else if (tokenAt(i, format.group) && digitAt(i + format.group.size()) >= 0) {
+            runs.push_back(0);
+            i += format.group.size() - 1;
+        } else {
+            break;
+        }
+    }
+    if (runs.size() > 1) {
+        // "19.9" in a locale that groups with '.' is a typing slip, never 199.
+        if (format.primaryGroup == 0 || runs.back() != format.primaryGroup)
+            return std::nullopt;
+        for (size_t r = 1; r + 1 < runs.size(); ++r)
+            if (runs[r] != format.secondaryGroup)
+                return std::nullopt;
+        if (runs.front() < 1 || runs.front() > format.leadingGroup)
+            return std::nullopt;
+    }
+
+    if (tokenAt(i, format.decimal)) {
+        i += format.decimal.size();
+        ascii.push_back('.');
+        for (int d; (d = digitAt(i)) >= 0; ++i) {
+            ascii.push_back(char('0' + d));
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit)
+        return std::nullopt;
+
+    if (i < s.size()) {
+        View32 rest = s.substr(i);
+        if (!(TakePrefix(rest, U"e") || TakePrefix(rest, U"E") || TakePrefix(rest, format.exponent)))
+            return std::nullopt;
+        bool negativeExponent = false;
+        format.TakeSign(rest, true, negativeExponent);
+        if (rest.empty())
+            return std::nullopt;
+        ascii += negativeExponent ? "e-" : "e";
+        for (char32_t c : rest) {
+            const int d = format.DigitValue(c);
+            if (d < 0)
+                return std::nullopt;
+            ascii.push_back(char('0' + d));
+        }
+    }
+    return DecimalToDouble(ascii);
+}
+
+// Peels a sign, parentheses and (for an amount) the currency from both ends, then reads the rest.
+std::optional<double> ReadIn(const Text32 &text, const QLocale &locale, bool asCurrency)
+{
+    const Format format(locale, asCurrency);
+    View32 s = Trimmed(text);
+    bool parenthesised = false;
+    if (s.size() >= 2 && s.front() == U'(' && s.back() == U')') {
+        parenthesised = true;
+        s = Trimmed(s.substr(1, s.size() - 2));
+    }
+
+    bool negative = false, signSeen = false, currencySeen = !asCurrency;
+    for (bool peeled = true; peeled;) {
+        peeled = false;
+        if (!signSeen && (format.TakeSign(s, true, negative) || format.TakeSign(s, false, negative)))
+            peeled = signSeen = true;
+        else if (!currencySeen
+                 && (TakePrefix(s, format.symbol) || TakeSuffix(s, format.symbol)
+                     || TakePrefix(s, format.isoCode) || TakeSuffix(s, format.isoCode)))
+            peeled = currencySeen = true;
+        s = Trimmed(s);
+    }
+    if (parenthesised) {
+        if (signSeen)
+            return std::nullopt;
+        negative = true;
+    }
+    return ReadBody(s, format, negative);
+}
+
+} // namespace
+
+QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &environment)
+{
+    for (const QString &variable : {QStringLiteral("LC_ALL"), QString::fromLatin1(category),
+                                   QStringLiteral("LANG")}) {
+        const QString value = environment.value(variable);
+        if (!value.isEmpty())
+            return LocaleFromPosixName(value);
+    }
+    return QLocale::c();
+}
+
+QLocale LocaleFromPosixName(const QString &name)
+{
+    // "de_DE.UTF-8@euro": the codeset and the modifier do not change the format. A modifier
+    // names a script only for the few locales that have one ("sr_RS@latin").
+    QString base = name.section(u'@', 0, 0).section(u'.', 0, 0);
+    if (base.isEmpty() || base == u"C" || base == u"POSIX")
+        return QLocale::c();
+    if (name.contains(u"@latin"))
+        base.insert(base.indexOf(u'_') < 0 ? base.size() : base.indexOf(u'_'), u"_Latn");
+    return QLocale(base);
+}
+
+const QLocale &UserNumberLocale()
+{
+    static const QLocale locale = LocaleFromEnvironment("LC_NUMERIC", QProcessEnvironment::systemEnvironment());
+    return locale;
+}
+
+const QLocale &UserCurrencyLocale()
+{
+    static const QLocale locale = LocaleFromEnvironment("LC_MONETARY", QProcessEnvironment::systemEnvironment());
+    return locale;
+}
+
+std::optional<double> ReadNumber(const QString &text, const QLocale &numbers,
+                                 const QLocale &currency)
+{
+    const Text32 folded = Fold(text);
+    if (auto value = ReadIn(folded, numbers, false))
+        return value;
+    return ReadIn(folded, currency, true);
+}
+
+double ReadLeadingNumber(const QString &text)
+{
+    std::string s;
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n')
+            continue;
+        if (c.unicode() > 0x7f)
+            break;
+        s.push_back(char(c.unicode()));
+    }
+
+    if (s.size() >= 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
+        const int base = (s[1] == 'H' || s[1] == 'h') ? 16 : 8;
+        double value = 0;
+        for (size_t i = 2; i < s.size(); ++i) {
+            int d = -1;
+            if (std::isdigit((unsigned char)s[i]))
+                d = s[i] - '0';
+            else if (std::isxdigit((unsigned char)s[i]))
+                d = std::tolower((unsigned char)s[i]) - 'a' + 10;
+            if (d < 0 || d >= base)
+                break;
+            value = value * base + d;
+        }
+        return value;
+    }
+
+    auto digitsFrom = [&](size_t i) {
+        while (i < s.size() && std::isdigit((unsigned char)s[i]))
+            ++i;
+        return i;
+    };
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        ++i;
+    const size_t intEnd = digitsFrom(i);
+    size_t end = intEnd;
+    if (end < s.size() && s[end] == '.')
+        end = digitsFrom(end + 1);
+    if (end - i == 0 || (end - i == 1 && s[i] == '.'))
+        return 0;
+    if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
+        size_t e = end + 1;
+        if (e < s.size() && (s[e] == '-' || s[e] == '+'))
+            ++e;
+        if (const size_t expEnd = digitsFrom(e); expEnd > e)
+            end = expEnd;
+    }
+
+    std::string number = s.substr(s[0] == '+' ? 1 : 0, end - (s[0] == '+' ? 1 : 0));
+    // from_chars wants a digit before and after the point.
+    const size_t point = number.find('.');
+    if (point != std::string::npos) {
+        if (point == 0 || number[point - 1] == '-')
+            number.insert(point, "0");
+        const size_t after = number.find('.') + 1;
+        if (after == number.size() || !std::isdigit((unsigned char)number[after]))
+            number.insert(after, "0");
+    }
+    return DecimalToDouble(number);
+}
+
+QString NumberText(qint32 value)
+{
+    return QString::number(value);
+}
+
+QString NumberText(double value, const QLocale &numbers)
+{
+    if (value == 0)
+        return QStringLiteral("0"); // negative zero too
+    QString text = QString::number(value, 'g', 15);
+    text.replace(u'.', numbers.decimalPoint());
+    return text;
+}
+
+int CurrencyDecimals(const QLocale &currency)
+{
+    // The count is not public; read it off an amount the locale writes. A plain symbol keeps
+    // a currency symbol that holds the decimal separator ("kr.") out of the way.
+    const Text32 text = Fold(currency.toCurrencyString(1.0, QStringLiteral("X")));
+    const Text32 decimal = Fold(currency.decimalPoint());
+    const Format format(currency, false);
+    const size_t at = text.rfind(decimal);
+    if (decimal.empty() || at == Text32::npos)
+        return 0;
+    int count = 0;
+    for (size_t i = at + decimal.size(); i < text.size() && format.DigitValue(text[i]) >= 0; ++i)
+        ++count;
+    return count;
+}
+
+namespace {
+
+// The amount rounded to `places` decimals as a person rounds its decimal form: taken at 15
+// significant digits (what NumberText shows), then halves away from zero. Rounding the binary
+// value instead would show 9.95 * 0.5 = 4.97499999... as 4.97.
+double RoundForDisplay(double amount, int places)
+{
+    if (!std::isfinite(amount) || amount == 0)
+        return amount;
+    char buffer[40];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(amount),
+                                       std::chars_format::scientific, 14);
+    const std::string_view text(buffer, written.ptr - buffer); // d.ddddddddddddddde±x
+    std::string digits = std::string(1, text[0]) + std::string(text.substr(2, 14));
+    const int exponent = std::atoi(text.data() + text.find('e') + 1);
+
+    const int keep = exponent + 1 + places; // digits that stand before the rounding point
+    std::string kept;
+    int scale = -places;
+    if (keep >= int(digits.size())) {
+        kept = digits;
+        scale = exponent - int(digits.size()) + 1;
+    } else if (keep >= 0) {
+        kept = digits.substr(0, keep);
+        if (digits[keep] >= '5') {
+            int i = int(kept.size()) - 1;
+            for (; i >= 0 && kept[i] == '9'; --i)
+                kept[i] = '0';
+            if (i < 0)
+                kept.insert(kept.begin(), '1');
+            else
+                ++kept[i];
+        }
+    }
+    if (kept.empty())
+        return 0;
+    const double rounded = DecimalToDouble(kept + "e" + std::to_string(scale));
+    return amount < 0 ? -rounded : rounded;
+}
+
+} // namespace
+
+QString CurrencyText(double amount, std::optional<int> decimals, const QLocale &currency)
+{
+    const int places = decimals.value_or(CurrencyDecimals(currency));
+    double shown = RoundForDisplay(amount, places);
+    if (shown == 0)
+        shown = 0; // no "-0.00" and no "($0.00)"
+    return currency.toCurrencyString(shown, QString(), places);
+}
+
+std::optional<qint32> RoundToInt32(double value)
+{
+    // nearbyint follows the current rounding mode, which is to-nearest-even unless someone
+    // changed it; nothing in these programs does.
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+        return std::nullopt;
+    return qint32(rounded);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QLocale>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <optional>
+
+// Conversions between numbers and the texts a window shows, in the user's regional format.
+// Failures come back as an empty optional: ReadNumber's is "not a number", RoundToInt32's is
+// "overflow".
+
+// The user's regional settings as POSIX has them: LC_ALL over LC_NUMERIC (or LC_MONETARY) over
+// LANG. Read once, on first use.
+const QLocale &UserNumberLocale();
+const QLocale &UserCurrencyLocale();
+
+// The locale an environment names for a category ("LC_NUMERIC", "LC_MONETARY").
+QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &environment);
+
+// The locale named by a POSIX locale name such as "de_DE.UTF-8" or "sr_RS@latin"; "C", "POSIX"
+// and "" give the C locale.
+QLocale LocaleFromPosixName(const QString &name);
+
+// Reads the whole text as one number: either as a number of `numbers` or as an amount of
+// `currency` (its symbol or ISO code before or behind, a sign or parentheses for negatives).
+// Reads back every text NumberText and CurrencyText write. Too large a number gives infinity.
+std::optional<double> ReadNumber(const QString &text,
+                                 const QLocale &numbers = UserNumberLocale(),
+                                 const QLocale &currency = UserCurrencyLocale());
+
+// Reads the number at the start of the text and never fails (no number gives 0). Blanks, tabs
+// and line feeds are skipped wherever they stand, "." is the decimal point in every locale, and
+// &H / &O start a hexadecimal / octal whole number. The same in every locale.
+double ReadLeadingNumber(const QString &text);
+
+// Plain digits with an ASCII minus.
+QString NumberText(qint32 value);
+
+// At most 15 significant digits, no trailing zeros, the regional decimal separator, no grouping;
+// an exponent form (1e+15) for very large and very small values.
+QString NumberText(double value, const QLocale &numbers = UserNumberLocale());
+
+// The amount in the regional currency format, with `decimals` places or the currency's own.
+// An amount whose 15-digit decimal form lies exactly halfway rounds away from zero (4.975 shows
+// 4.98), and one that rounds to zero shows without a minus.
+QString CurrencyText(double amount, std::optional<int> decimals = std::nullopt,
+                     const QLocale &currency = UserCurrencyLocale());
+
+// How many decimals the locale's currency shows by default.
+int CurrencyDecimals(const QLocale &currency = UserCurrencyLocale());
+
+// Rounds to the nearest integer, halves to the even neighbour; empty outside the 32-bit range.
+std::optional<qint32> RoundToInt32(double value);

@@ -1,0 +1,332 @@
+#include "regionaltext.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using OptionalDouble = std::optional<double>;
+Q_DECLARE_METATYPE(OptionalDouble)
+
+namespace {
+
+const QLocale US(QLocale::English, QLocale::UnitedStates);
+const QLocale Germany(QLocale::German, QLocale::Germany);
+const double Infinity = std::numeric_limits<double>::infinity();
+
+QString Describe(const QLocale &locale, const QString &text)
+{
+    return QStringLiteral("%1: \"%2\" (%3)")
+        .arg(locale.name(), text, QString::fromLatin1(text.toUtf8().toHex(' ')));
+}
+
+} // namespace
+
+class TestRegionalText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readNumber_data();
+    void readNumber();
+    void readNumberTriesCurrencyLocaleSecond();
+    void readLeadingNumber_data();
+    void readLeadingNumber();
+    void numberText_data();
+    void numberText();
+    void currencyText_data();
+    void currencyText();
+    void currencyDecimals();
+    void roundToInt32_data();
+    void roundToInt32();
+    void localeFromEnvironment_data();
+    void localeFromEnvironment();
+    void roundTripInEveryLocale();
+};
+
+void TestRegionalText::readNumber_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<OptionalDouble>("expected");
+
+    const OptionalDouble fails;
+    const QLocale france(QLocale::French, QLocale::France);
+    const QLocale swiss(QLocale::German, QLocale::Switzerland);
+    const QLocale india(QLocale::Hindi, QLocale::India);
+    const QLocale egypt(QLocale::Arabic, QLocale::Egypt);
+
+    QTest::newRow("empty") << US << "" << fails;
+    QTest::newRow("blanks only") << US << "   " << fails;
+    QTest::newRow("letters") << US << "abc" << fails;
+    QTest::newRow("blanks around") << US << "  12  " << OptionalDouble(12);
+    QTest::newRow("number then words") << US << "12 months" << fails;
+    QTest::newRow("nan") << US << "nan" << fails;
+    QTest::newRow("inf") << US << "inf" << fails;
+    QTest::newRow("sign only") << US << "-" << fails;
+    QTest::newRow("two signs") << US << "--5" << fails;
+    QTest::newRow("sign in parentheses") << US << "(-5)" << fails;
+    QTest::newRow("negative") << US << "-10" << OptionalDouble(-10);
+    QTest::newRow("sign behind") << US << "10-" << OptionalDouble(-10);
+    QTest::newRow("fraction only") << US << ".5" << OptionalDouble(0.5);
+    QTest::newRow("exponent") << US << "1e+15" << OptionalDouble(1e15);
+    QTest::newRow("negative exponent") << US << "2.5E-3" << OptionalDouble(0.0025);
+    QTest::newRow("exponent without digits") << US << "1e" << fails;
+    QTest::newRow("beyond a double") << US << "1e309" << OptionalDouble(Infinity);
+    QTest::newRow("below a double") << US << "1e-400" << OptionalDouble(0);
+    QTest::newRow("us grouped") << US << "1,234.5" << OptionalDouble(1234.5);
+    QTest::newRow("us comma as decimal") << US << "1,5" << fails;
+    QTest::newRow("us badly grouped") << US << "1234,567" << fails;
+    QTest::newRow("us amount") << US << "$19.90" << OptionalDouble(19.9);
+    QTest::newRow("us negative amount") << US << "($19.90)" << OptionalDouble(-19.9);
+    QTest::newRow("us minus amount") << US << "-$19.90" << OptionalDouble(-19.9);
+    QTest::newRow("us iso code") << US << "USD 5" << OptionalDouble(5);
+    QTest::newRow("us two symbols") << US << "$$5" << fails;
+    QTest::newRow("de grouped") << Germany << "1.234" << OptionalDouble(1234);
+    QTest::newRow("de decimal") << Germany << "19,9" << OptionalDouble(19.9);
+    QTest::newRow("de point is no decimal") << Germany << "19.9" << fails;
+    QTest::newRow("de amount") << Germany << "1.234.567,89 €" << OptionalDouble(1234567.89);
+    QTest::newRow("de negative amount") << Germany << "-19,90 €" << OptionalDouble(-19.9);
+    QTest::newRow("fr typed space") << france << "1 234,5" << OptionalDouble(1234.5);
+    QTest::newRow("fr narrow space") << france << "1\u202f234,5" << OptionalDouble(1234.5);
+    QTest::newRow("ch typed apostrophe") << swiss << "1'234.5" << OptionalDouble(1234.5);
+    QTest::newRow("ch apostrophe") << swiss << "1\u2019234.5" << OptionalDouble(1234.5);
+    QTest::newRow("in lakh grouping") << india << "12,34,567" << OptionalDouble(1234567);
+    QTest::newRow("in western grouping") << india << "1,234,567" << fails;
+    QTest::newRow("eg native digits") << egypt << "\u0661\u0662\u0663" << OptionalDouble(123);
+    QTest::newRow("eg ascii digits") << egypt << "123" << OptionalDouble(123);
+    QTest::newRow("us foreign digits") << US << "\u0661\u0662" << fails;
+    QTest::newRow("bidi marks") << US << "\u200e-12\u200f" << OptionalDouble(-12);
+    QTest::newRow("unicode minus") << US << "\u221212" << OptionalDouble(-12);
+}
+
+void TestRegionalText::readNumber()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(OptionalDouble, expected);
+    QCOMPARE(ReadNumber(text, locale, locale), expected);
+}
+
+void TestRegionalText::readNumberTriesCurrencyLocaleSecond()
+{
+    // Numbers in US form, money in German form: each text is read in the format it was written in.
+    QCOMPARE(ReadNumber(QStringLiteral("1.234.567,89 €"), US, Germany), OptionalDouble(1234567.89));
+    QCOMPARE(ReadNumber(QStringLiteral("1,234"), US, Germany), OptionalDouble(1234));
+    QCOMPARE(ReadNumber(CurrencyText(19.9, 2, Germany), US, Germany), OptionalDouble(19.9));
+}
+
+void TestRegionalText::readLeadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("number then words") << "12 months" << 12.0;
+    QTest::newRow("three months") << "3 months" << 3.0;
+    QTest::newRow("word") << "three" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("currency symbol") << "$5" << 0.0;
+    QTest::newRow("point") << "2.5" << 2.5;
+    QTest::newRow("comma stops") << "2,5" << 2.0;
+    QTest::newRow("blanks inside") << " 1 2\t3\n4 " << 1234.0;
+    QTest::newRow("negative") << "-3.5kg" << -3.5;
+    QTest::newRow("plus") << "+7" << 7.0;
+    QTest::newRow("fraction only") << ".5" << 0.5;
+    QTest::newRow("point only") << "." << 0.0;
+    QTest::newRow("trailing point") << "5." << 5.0;
+    QTest::newRow("exponent") << "1e308" << 1e308;
+    QTest::newRow("exponent without digits") << "3e" << 3.0;
+    QTest::newRow("beyond a double") << "1e309" << Infinity;
+    QTest::newRow("negative beyond a double") << "-1e309" << -Infinity;
+    QTest::newRow("hex") << "&H1F" << 31.0;
+    QTest::newRow("octal") << "&o17" << 15.0;
+    QTest::newRow("octal stops at 8") << "&O78" << 7.0;
+    QTest::newRow("hex without digits") << "&H" << 0.0;
+    QTest::newRow("native digits") << "\u0661\u0662" << 0.0;
+}
+
+void TestRegionalText::readLeadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QCOMPARE(ReadLeadingNumber(text), expected);
+}
+
+void TestRegionalText::numberText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("whole") << 100.0 << US << "100";
+    QTest::newRow("fraction") << 62.5 << US << "62.5";
+    QTest::newRow("de fraction") << 62.5 << Germany << "62,5";
+    QTest::newRow("no grouping") << 1234567.0 << Germany << "1234567";
+    QTest::newRow("negative") << -10.5 << US << "-10.5";
+    QTest::newRow("negative zero") << -0.0 << US << "0";
+    QTest::newRow("15 digits") << 0.1 + 0.2 << US << "0.3";
+    QTest::newRow("large") << 1e15 << US << "1e+15";
+    QTest::newRow("small") << 1.5e-7 << Germany << "1,5e-07";
+}
+
+void TestRegionalText::numberText()
+{
+    QFETCH(double, value);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+    QCOMPARE(NumberText(value, locale), expected);
+}
+
+void TestRegionalText::currencyText_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("us two decimals") << 19.9 << 2 << US << "$19.90";
+    QTest::newRow("us default decimals") << 9.95 * 3 << -1 << US << "$29.85";
+    QTest::newRow("us decimal halfway") << 9.95 * 0.5 << 2 << US << "$4.98";
+    QTest::newRow("us negative halfway") << -4.975 << 2 << US << "($4.98)";
+    QTest::newRow("us rounds to zero") << -0.004 << 2 << US << "$0.00";
+    QTest::newRow("us no decimals") << 2.5 << 0 << US << "$3";
+    QTest::newRow("de grouped") << 1234567.891 << 2 << Germany << "1.234.567,89\u00a0€";
+    QTest::newRow("de rounds to zero") << -0.004 << 2 << Germany << "0,00\u00a0€";
+}
+
+void TestRegionalText::currencyText()
+{
+    QFETCH(double, amount);
+    QFETCH(int, decimals);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+    const std::optional<int> places = decimals < 0 ? std::nullopt : std::optional<int>(decimals);
+    QCOMPARE(CurrencyText(amount, places, locale), expected);
+}
+
+void TestRegionalText::currencyDecimals()
+{
+    QCOMPARE(CurrencyDecimals(US), 2);
+    QCOMPARE(CurrencyDecimals(QLocale(QLocale::Japanese, QLocale::Japan)), 0);
+    QCOMPARE(CurrencyDecimals(QLocale(QLocale::Arabic, QLocale::Kuwait)), 3);
+}
+
+void TestRegionalText::roundToInt32_data()
+{
+    using OptionalInt = std::optional<qint32>;
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<qint32>("expected");
+
+    QTest::newRow("half to even zero") << 0.5 << true << 0;
+    QTest::newRow("half to even two") << 1.5 << true << 2;
+    QTest::newRow("half down to two") << 2.5 << true << 2;
+    QTest::newRow("negative half") << -2.5 << true << -2;
+    QTest::newRow("below half") << 2.4999 << true << 2;
+    QTest::newRow("largest") << 2147483647.4 << true << 2147483647;
+    QTest::newRow("past largest") << 2147483647.5 << false << 0;
+    QTest::newRow("smallest") << -2147483648.5 << true << qint32(-2147483647 - 1);
+    QTest::newRow("past smallest") << -2147483648.6 << false << 0;
+    QTest::newRow("infinity") << Infinity << false << 0;
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << false << 0;
+    Q_UNUSED(OptionalInt{});
+}
+
+void TestRegionalText::roundToInt32()
+{
+    QFETCH(double, value);
+    QFETCH(bool, fits);
+    QFETCH(qint32, expected);
+    const std::optional<qint32> rounded = RoundToInt32(value);
+    QCOMPARE(rounded.has_value(), fits);
+    if (fits)
+        QCOMPARE(*rounded, expected);
+}
+
+void TestRegionalText::localeFromEnvironment_data()
+{
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QString>("currency");
+
+    QTest::newRow("nothing set") << QStringList{} << "C" << "C";
+    QTest::newRow("lang only") << QStringList{"LANG=de_DE.UTF-8"} << "de_DE" << "de_DE";
+    QTest::newRow("monetary over lang")
+        << QStringList{"LANG=en_US.UTF-8", "LC_MONETARY=de_DE.UTF-8"} << "en_US" << "de_DE";
+    QTest::newRow("numeric over lang")
+        << QStringList{"LANG=en_US.UTF-8", "LC_NUMERIC=fr_FR.UTF-8"} << "fr_FR" << "en_US";
+    QTest::newRow("all over everything")
+        << QStringList{"LANG=en_US.UTF-8", "LC_MONETARY=de_DE", "LC_ALL=ja_JP.UTF-8"} << "ja_JP"
+        << "ja_JP";
+    QTest::newRow("posix") << QStringList{"LANG=POSIX"} << "C" << "C";
+    QTest::newRow("modifier") << QStringList{"LANG=sr_RS@latin"} << "sr_Latn_RS"
+                              << "sr_Latn_RS";
+}
+
+void TestRegionalText::localeFromEnvironment()
+{
+    QFETCH(QStringList, variables);
+    QFETCH(QString, numbers);
+    QFETCH(QString, currency);
+    QProcessEnvironment environment;
+    for (const QString &variable : variables)
+        environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    auto name = [](const QLocale &locale) {
+        // bcp47Name() keeps a script that name() drops.
+        return locale.script() == QLocale::LatinScript && locale.language() == QLocale::Serbian
+                   ? QStringLiteral("sr_Latn_RS")
+                   : locale.name();
+    };
+    QCOMPARE(name(LocaleFromEnvironment("LC_NUMERIC", environment)), numbers);
+    QCOMPARE(name(LocaleFromEnvironment("LC_MONETARY", environment)), currency);
+}
+
+// What ReadNumber reads back of a shown text is the value shown: writing it again gives the same
+// text, and it lies within the rounding of what was to be shown.
+void TestRegionalText::roundTripInEveryLocale()
+{
+    QList<double> values{0, -0.004, 0.004, 19.9, -19.9, 1234567.891, -1234567.891, 1e15,
+                         9.87654321e20, 1.25e-12};
+    for (int months = 1; months <= 6; ++months)
+        values << 9.95 * months;
+
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QStringList failures;
+    int passingLocales = 0;
+    for (const QLocale &locale : locales) {
+        const int before = failures.size();
+        for (double value : values) {
+            const QString number = NumberText(value, locale);
+            const OptionalDouble readNumber = ReadNumber(number, locale, locale);
+            if (!readNumber || NumberText(*readNumber, locale) != number
+                || std::fabs(*readNumber - value) > std::fabs(value) * 1e-14)
+                failures << Describe(locale, number);
+
+            // The locale's own way to write a number, as a user may type or paste it.
+            const QString own = locale.toString(value, 'g', 15);
+            const OptionalDouble readOwn = ReadNumber(own, locale, locale);
+            if (!readOwn || std::fabs(*readOwn - value) > std::fabs(value) * 1e-14)
+                failures << Describe(locale, own);
+
+            for (const std::optional<int> decimals : {std::optional<int>(), std::optional<int>(2)}) {
+                const int places = decimals.value_or(CurrencyDecimals(locale));
+                const QString amount = CurrencyText(value, decimals, locale);
+                const OptionalDouble readAmount = ReadNumber(amount, locale, locale);
+                const double halfUnit = 0.5 * std::pow(10.0, -places);
+                if (!readAmount || CurrencyText(*readAmount, decimals, locale) != amount
+                    || std::fabs(*readAmount - value) > halfUnit * (1 + 1e-9) + std::fabs(value) * 1e-15)
+                    failures << Describe(locale, amount);
+            }
+        }
+        if (failures.size() == before)
+            ++passingLocales;
+    }
+    qInfo("round trip: %d of %d locales pass", passingLocales, int(locales.size()));
+    for (const QString &failure : failures.mid(0, 4000))
+        qWarning("not read back: %s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestRegionalText)
+#include "tst_regionaltext.moc"
