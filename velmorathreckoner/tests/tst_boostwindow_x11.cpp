@@ -1,0 +1,102 @@
+// Runs on a real X server (the test's own Xvfb) and looks at what the server shows.
+#include "form1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+const QLocale US(QLocale::English, QLocale::UnitedStates);
+
+QImage ServerImage(const QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture as it should look on the window: its transparent parts show the black background.
+QImage OnBlack(const QPixmap &picture)
+{
+    QImage image(picture.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter(&image).drawPixmap(0, 0, picture);
+    return image;
+}
+
+// Pixels in the inside of a bordered readout that are not its face colour, i.e. its text.
+int InkIn(const QImage &image, const QRect &readout, const QColor &face)
+{
+    int ink = 0;
+    const QRect inside = readout.adjusted(1, 1, -1, -1);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += image.pixelColor(x, y) != face;
+    return ink;
+}
+
+} // namespace
+
+class TestBoostWindowX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowOnTheServer();
+};
+
+void TestBoostWindowX11::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), "xcb");
+}
+
+void TestBoostWindowX11::windowOnTheServer()
+{
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // The server's own word on the window's size.
+    QProcess xwininfo;
+    xwininfo.start("xwininfo", {"-id", QString::number(form.winId())});
+    QVERIFY(xwininfo.waitForFinished(5000));
+    const QString info = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    QVERIFY2(info.contains("Width: 608") && info.contains("Height: 336"), qPrintable(info));
+    QVERIFY2(info.contains("Map State: IsViewable"), qPrintable(info));
+
+    const QImage before = ServerImage(form);
+    QCOMPARE(before.size(), QSize(608, 336));
+    QCOMPARE(before.pixelColor(2, 2), QColor(Qt::black));
+    QCOMPARE(before.pixelColor(600, 330), QColor(Qt::black));
+
+    auto *figure = form.findChild<QLabel *>("Image1");
+    auto *banner = form.findChild<QLabel *>("Image2");
+    QCOMPARE(before.copy(figure->geometry()), OnBlack(figure->pixmap()));
+    QCOMPARE(before.copy(banner->geometry()), OnBlack(banner->pixmap()));
+
+    const QRect hpGained = form.findChild<QLabel *>("Label12")->geometry();
+    const QColor face = form.palette().color(QPalette::Button);
+    QCOMPARE(InkIn(before, hpGained, face), 0);
+
+    QPushButton *addHp = form.findChild<QPushButton *>("Command1");
+    QTest::mouseClick(addHp, Qt::LeftButton);
+    QTest::mouseClick(addHp, Qt::LeftButton);
+    auto *label12 = form.findChild<QLabel *>("Label12");
+    QCOMPARE(label12->text(), "100");
+    // The server shows the readout as the label paints it with its new text.
+    const QImage painted = label12->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage after;
+    QTRY_COMPARE((after = ServerImage(form)).copy(hpGained), painted);
+    QVERIFY(InkIn(after, hpGained, face) > 20);
+
+    const QString shot = QDir::current().filePath("boostwindow-x11.png");
+    QVERIFY(after.save(shot));
+    qInfo("screenshot: %s", qPrintable(shot));
+}
+
+QTEST_MAIN(TestBoostWindowX11)
+#include "tst_boostwindow_x11.moc"
