@@ -1,0 +1,45 @@
+#include "feerules.h"
+
+#include <cmath>
+
+FeeProblems ComputeFees(FeeForm &form, const QLocale &currency)
+{
+    FeeProblems problems;
+    if (form.Period >= 1 && form.Period <= 6)
+        form.TotalFee = CurrencyText(MonthlyFee * form.Period, std::nullopt, currency);
+
+    // The share comes from the total as shown, after its rounding, and is always over five.
+    if (const std::optional<double> total = ReadNumber(form.TotalFee, currency, currency))
+        form.PerCharacter = CurrencyText(*total / CharacterSlots, std::nullopt, currency)
+                            + QStringLiteral(" per character");
+    else
+        problems.totalMissing = true;
+
+    // Every cost is worked out before the first line is written, so that a cost too large to
+    // price leaves all the lines as they were.
+    const std::array<QString, CharacterSlots> names = form.Names;
+    std::array<double, CharacterSlots> costs;
+    for (int row = 0; row < CharacterSlots; ++row) {
+        costs[row] = ReadLeadingNumber(form.Months[row]) * MonthlyFee;
+        if (!std::isfinite(costs[row]) && !problems.monthsTooLarge)
+            problems.monthsTooLarge = row + 1;
+    }
+    if (problems.monthsTooLarge)
+        return problems;
+
+    for (int row = 0; row < CharacterSlots; ++row)
+        form.CostLines[row] =
+            names[row] + QStringLiteral(" has cost you ") + CurrencyText(costs[row], 2, currency);
+    return problems;
+}
+
+void ClearEntries(FeeForm &form)
+{
+    form.Period = 0;
+    form.TotalFee.clear();
+    for (QString &name : form.Names)
+        name.clear();
+    for (QString &line : form.CostLines)
+        line.clear();
+    form.PerCharacter.clear();
+}

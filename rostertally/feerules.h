@@ -1,0 +1,41 @@
+#pragma once
+
+#include "regionaltext.h"
+
+#include <QString>
+
+#include <array>
+
+constexpr double MonthlyFee = 9.95;
+constexpr int CharacterSlots = 5;
+
+// The fee window's controls that the rules read and write. Row i of Names, Months and
+// CostLines belong together (Text1, Text6 and CharacterOne are the first row).
+struct FeeForm
+{
+    int Period = 0;              // months of the chosen option, 1 to 6; 0 when none is chosen
+    QString TotalFee;            // TotalFee
+    QString PerCharacter;        // PerCharacter
+    std::array<QString, CharacterSlots> Names;     // Text1 to Text5
+    std::array<QString, CharacterSlots> Months;    // Text6 to Text10
+    std::array<QString, CharacterSlots> CostLines; // CharacterOne to CharacterFive
+
+    bool operator==(const FeeForm &) const = default;
+};
+
+// What kept ComputeFees from writing all it writes.
+struct FeeProblems
+{
+    bool totalMissing = false; // no period chosen yet, so there is no total to share
+    int monthsTooLarge = 0;    // the first row (1 to 5) whose cost is beyond a double
+
+    bool any() const { return totalMissing || monthsTooLarge; }
+};
+
+// The total for the chosen period, its share among all five characters read back from the
+// total as shown, and every row's cost line. Without a total the share stays as it is and the
+// cost lines are still written; when a row's cost is too large no cost line changes.
+FeeProblems ComputeFees(FeeForm &form, const QLocale &currency = UserCurrencyLocale());
+
+// Empties the period, the total, the share, the names and the cost lines; the months stay.
+void ClearEntries(FeeForm &form);
