@@ -1,0 +1,378 @@
+#include "form1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QLocale US(QLocale::English, QLocale::UnitedStates);
+const char *const CostLines[] = {"CharacterOne", "CharacterTwo", "CharacterThree", "CharacterFour",
+                                 "CharacterFive"};
+
+template <typename T = QWidget> T *Child(const QWidget &form, const QString &name)
+{
+    T *child = form.findChild<T *>(name);
+    if (!child)
+        qFatal("no control %s", qPrintable(name));
+    return child;
+}
+
+void Type(const QWidget &form, const QString &entry, const QString &text)
+{
+    auto *edit = Child<QLineEdit>(form, entry);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+void Click(const QWidget &form, const char *name)
+{
+    QTest::mouseClick(Child(form, name), Qt::LeftButton);
+}
+
+QString Text(const QWidget &form, const QString &name)
+{
+    return Child(form, name)->property("text").toString();
+}
+
+int Checked(const QWidget &form)
+{
+    int checked = 0;
+    for (int i = 1; i <= 6; ++i)
+        if (Child<QRadioButton>(form, QStringLiteral("Option%1").arg(i))->isChecked())
+            checked = checked ? -1 : i;
+    return checked;
+}
+
+QMessageBox *ShownMessage(const QWidget &form)
+{
+    auto *box = form.findChild<QMessageBox *>();
+    return box && box->isVisible() ? box : nullptr;
+}
+
+// A window that is active, so that access keys and Tab reach it.
+void Activate(QWidget &form)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+} // namespace
+
+class TestFeeWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controls_data();
+    void controls();
+    void startState();
+    void nextShowsTheFees();
+    void optionsAreOneGroup();
+    void clearKeepsTheMonths();
+    void nextWithoutPeriod();
+    void monthsTooLarge();
+    void accessKeys();
+    void endEndsTheProgram();
+    void tabOrder();
+    void arrowsMoveWithinTheGroup();
+    void labelsWrapAndCutOff();
+    void printWithoutPrinter();
+};
+
+void TestFeeWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry"); // pixels: twips / 15
+    QTest::addColumn<QString>("text");
+
+    auto row = [](const char *name, const char *kind, const char *parent, int x, int y, int w,
+                  int h, const char *text) {
+        QTest::newRow(name) << name << kind << parent << QRect(x, y, w, h) << QString(text);
+    };
+    row("Label1", "QLabel", "Form1", 48, 8, 113, 17, "($9.95 per month)");
+    row("Frame1", "QGroupBox", "Form1", 8, 32, 193, 169, "Select how many months you will buy.");
+    row("Option1", "QRadioButton", "Frame1", 8, 24, 137, 17, "One Month");
+    row("Option2", "QRadioButton", "Frame1", 8, 48, 137, 17, "Two Months");
+    row("Option3", "QRadioButton", "Frame1", 8, 72, 137, 17, "Three Months");
+    row("Option4", "QRadioButton", "Frame1", 8, 96, 137, 17, "Fourth Month");
+    row("Option5", "QRadioButton", "Frame1", 8, 120, 137, 17, "Fifth Month");
+    row("Option6", "QRadioButton", "Frame1", 8, 144, 137, 17, "Sixth Months");
+    row("Label2", "QLabel", "Form1", 224, 40, 97, 17, "Character's Names");
+    row("Label6", "QLabel", "Form1", 336, 24, 49, 33, "Months in Database");
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray name = "Text" + QByteArray::number(i + 1);
+        const QByteArray months = "Text" + QByteArray::number(i + 6);
+        QTest::newRow(name) << QString(name) << "QLineEdit" << "Form1" << QRect(216, 64 + 24 * i, 113, 19) << "";
+        QTest::newRow(months) << QString(months) << "QLineEdit" << "Form1" << QRect(336, 64 + 24 * i, 41, 19) << "";
+        QTest::newRow(CostLines[i]) << CostLines[i] << "QLabel" << "Form1" << QRect(216, 200 + 40 * i, 121, 25) << "";
+    }
+    row("Command1", "QPushButton", "Form1", 400, 8, 113, 49, "&Next");
+    row("Command2", "QPushButton", "Form1", 400, 64, 113, 49, "&Clear");
+    row("Command4", "QPushButton", "Form1", 400, 120, 113, 49, "&Print");
+    row("Command3", "QPushButton", "Form1", 400, 176, 113, 49, "&End");
+    row("Label3", "QLabel", "Form1", 24, 296, 57, 17, "Total Fee:");
+    row("TotalFee", "QLabel", "Form1", 88, 296, 89, 17, "");
+    row("PerCharacter", "QLabel", "Form1", 24, 328, 161, 17, "");
+}
+
+void TestFeeWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    Form1 form(US);
+    QWidget *control = Child(form, name);
+    QCOMPARE(control->metaObject()->className(), kind);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), geometry);
+    const QString shown = kind == "QGroupBox" ? static_cast<QGroupBox *>(control)->title()
+                                              : control->property("text").toString();
+    QCOMPARE(shown, text);
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->frameShape(), QFrame::NoFrame);
+        QVERIFY(label->wordWrap());
+    }
+}
+
+void TestFeeWindow::startState()
+{
+    Form1 form(US);
+    QCOMPARE(form.windowTitle(), "Form1");
+    QCOMPARE(form.size(), QSize(528, 399));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(Checked(form), 0);
+    QCOMPARE(form.findChildren<QLabel *>().size(), 11);
+    QCOMPARE(form.findChildren<QLineEdit *>().size(), 10);
+    for (QPushButton *button : form.findChildren<QPushButton *>()) {
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    }
+    for (const char *name : {"TotalFee", "PerCharacter"})
+        QCOMPARE(Text(form, name), "");
+    for (const char *name : CostLines)
+        QCOMPARE(Text(form, name), "");
+}
+
+void TestFeeWindow::nextShowsTheFees()
+{
+    Form1 form(US);
+    form.show();
+    Click(form, "Option2");
+    Type(form, "Text1", "Ann");
+    Type(form, "Text6", "12");
+    Type(form, "Text7", "3 months");
+    Click(form, "Command1");
+
+    QCOMPARE(Text(form, "TotalFee"), "$19.90");
+    QCOMPARE(Text(form, "PerCharacter"), "$3.98 per character");
+    QCOMPARE(Text(form, "CharacterOne"), "Ann has cost you $119.40");
+    QCOMPARE(Text(form, "CharacterTwo"), " has cost you $29.85");
+    for (const char *name : {"CharacterThree", "CharacterFour", "CharacterFive"})
+        QCOMPARE(Text(form, name), " has cost you $0.00");
+    QVERIFY(!ShownMessage(form));
+    QCOMPARE(Text(form, "Text1"), "Ann"); // the entries are read, not rewritten
+    QCOMPARE(Checked(form), 2);
+}
+
+void TestFeeWindow::optionsAreOneGroup()
+{
+    Form1 form(US);
+    form.show();
+    Click(form, "Option1");
+    QCOMPARE(Checked(form), 1);
+    Click(form, "Option5");
+    QCOMPARE(Checked(form), 5);
+    Click(form, "Command1");
+    QCOMPARE(Text(form, "TotalFee"), "$49.75");
+    Click(form, "Option5"); // a chosen option stays chosen
+    QCOMPARE(Checked(form), 5);
+}
+
+void TestFeeWindow::clearKeepsTheMonths()
+{
+    Form1 form(US);
+    form.show();
+    Click(form, "Option3");
+    Type(form, "Text2", "Bo");
+    Type(form, "Text7", "2");
+    Click(form, "Command1");
+    QCOMPARE(Text(form, "CharacterTwo"), "Bo has cost you $19.90");
+
+    Click(form, "Command2");
+    QCOMPARE(Checked(form), 0);
+    for (const char *name : {"TotalFee", "PerCharacter", "Text2"})
+        QCOMPARE(Text(form, name), "");
+    for (const char *name : CostLines)
+        QCOMPARE(Text(form, name), "");
+    QCOMPARE(Text(form, "Text7"), "2");
+
+    // Chosen again, the period prices the old months under empty names.
+    Click(form, "Option1");
+    Click(form, "Command1");
+    QCOMPARE(Text(form, "TotalFee"), "$9.95");
+    QCOMPARE(Text(form, "CharacterTwo"), " has cost you $19.90");
+}
+
+void TestFeeWindow::nextWithoutPeriod()
+{
+    Form1 form(US);
+    form.show();
+    Type(form, "Text1", "Ann");
+    Type(form, "Text6", "12");
+    Click(form, "Command1");
+    QCOMPARE(Text(form, "TotalFee"), "");
+    QCOMPARE(Text(form, "PerCharacter"), "");
+    QCOMPARE(Text(form, "CharacterOne"), "Ann has cost you $119.40");
+    QMessageBox *box = ShownMessage(form);
+    QVERIFY(box);
+    QVERIFY2(box->text().contains("Select how many months you will buy"), qPrintable(box->text()));
+    box->accept();
+}
+
+void TestFeeWindow::monthsTooLarge()
+{
+    Form1 form(US);
+    form.show();
+    Click(form, "Option2");
+    Type(form, "Text1", "Ann");
+    Type(form, "Text6", "1");
+    Click(form, "Command1");
+    Type(form, "Text3", "Cy");
+    Type(form, "Text8", "1e308");
+    Click(form, "Command1");
+
+    QCOMPARE(Text(form, "TotalFee"), "$19.90");
+    QCOMPARE(Text(form, "CharacterOne"), "Ann has cost you $9.95");
+    QCOMPARE(Text(form, "CharacterThree"), " has cost you $0.00"); // unchanged
+    QMessageBox *box = ShownMessage(form);
+    QVERIFY(box);
+    QVERIFY2(box->text().contains("Cy (row 3)"), qPrintable(box->text()));
+    QCOMPARE(Child<QLineEdit>(form, "Text8")->selectedText(), "1e308");
+    box->accept();
+}
+
+void TestFeeWindow::accessKeys()
+{
+    // An access key animates a click on its button, which lands a moment later.
+    Form1 form(US);
+    Activate(form);
+    Click(form, "Option4");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(Text(form, "TotalFee"), "$39.80");
+    Child(form, "Text1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    QTRY_COMPARE(Text(form, "TotalFee"), "");
+    QCOMPARE(Checked(form), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(ShownMessage(form)); // no printer here
+    ShownMessage(form)->accept();
+    QCOMPARE(Child<QPushButton>(form, "Command3")->shortcut(), QKeySequence("Alt+E"));
+}
+
+void TestFeeWindow::endEndsTheProgram()
+{
+    Form1 form(US);
+    Activate(form);
+    bool ran = false;
+    QTimer::singleShot(0, &form, [&] {
+        ran = true;
+        QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
+    });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // should it not end
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(ran);
+    QVERIFY(!form.isVisible());
+}
+
+void TestFeeWindow::tabOrder()
+{
+    Form1 form(US);
+    Activate(form);
+    auto visit = [&](int count) {
+        QStringList visited;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        return visited;
+    };
+    QCOMPARE(QApplication::focusWidget()->objectName(), "Command1");
+    const QStringList expected{"Command2", "Command3", "Option1", "Command4", "Text1",
+                               "Text2",    "Text3",    "Text4",   "Text5",    "Text6",
+                               "Text7",    "Text8",    "Text9",   "Text10",   "Command1"};
+    QCOMPARE(visit(15), expected);
+
+    // With an option chosen, the group's stop is that option.
+    Click(form, "Option3");
+    Child(form, "Command3")->setFocus();
+    QCOMPARE(visit(2), (QStringList{"Option3", "Command4"}));
+}
+
+void TestFeeWindow::arrowsMoveWithinTheGroup()
+{
+    Form1 form(US);
+    Activate(form);
+    Click(form, "Option3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget()->objectName(), "Option4");
+    QCOMPARE(Checked(form), 4);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(Checked(form), 2);
+}
+
+void TestFeeWindow::labelsWrapAndCutOff()
+{
+    Form1 form(US);
+    form.show();
+    auto *heading = Child<QLabel>(form, "Label6");
+    const int line = heading->fontMetrics().lineSpacing();
+    // "Months in Database" needs two lines at its width, and they fit in its height.
+    QVERIFY(heading->heightForWidth(heading->width()) >= 2 * line);
+    QVERIFY(heading->heightForWidth(heading->width()) <= heading->height() + 1);
+
+    Click(form, "Option1");
+    Type(form, "Text1", "Bartholomew the Brave");
+    Type(form, "Text6", "12");
+    Click(form, "Command1");
+    auto *costLine = Child<QLabel>(form, "CharacterOne");
+    QCOMPARE(costLine->text(), "Bartholomew the Brave has cost you $119.40");
+    // The line goes on below inside the label, which keeps its size and cuts off the rest.
+    QVERIFY(costLine->heightForWidth(costLine->width()) > line);
+    QCOMPARE(costLine->geometry(), QRect(216, 200, 121, 25));
+}
+
+void TestFeeWindow::printWithoutPrinter()
+{
+    // This test's CUPS_SERVER names a socket with no print system behind it.
+    Form1 form(US);
+    form.show();
+    Click(form, "Option2");
+    Click(form, "Command1");
+    QElapsedTimer clock;
+    clock.start();
+    Click(form, "Command4");
+    QMessageBox *box = ShownMessage(form);
+    QVERIFY(box);
+    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY2(box->text().contains("There is no default printer"), qPrintable(box->text()));
+    QCOMPARE(Text(form, "TotalFee"), "$19.90");
+    box->accept();
+}
+
+QTEST_MAIN(TestFeeWindow)
+#include "tst_feewindow.moc"
