@@ -199,6 +199,9 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     connect(Command2, &QPushButton::clicked, this, &Form1::clearEntries);
     connect(Command4, &QPushButton::clicked, this, &Form1::printWindow);
     connect(Command3, &QPushButton::clicked, this, &Form1::endProgram);
+
+    printWatch.setInterval(100);
+    connect(&printWatch, &QTimer::timeout, this, &Form1::checkPrintJob);
 }
 
 // The option group is one stop for Tab, as on every desktop: the chosen option, or the first
@@ -245,8 +248,36 @@ void Form1::clearEntries()
 
 void Form1::printWindow()
 {
-    if (const std::optional<QString> reason = PrintOnDefaultPrinter(*this, windowTitle()))
-        tell(*reason);
+    const PrintOutcome outcome = PrintOnDefaultPrinter(*this, windowTitle());
+    if (!outcome.problem.isEmpty())
+        return tell(outcome.problem);
+
+    // A printer that fails does so within moments of taking the job: watch it that long, so the
+    // user hears of it, and withdraw the job so that it does not print later by surprise.
+    printWatch.stop();
+    watchedPrinter = outcome.printer;
+    watchedJob = outcome.job;
+    watchClock.start();
+    printWatch.start();
+}
+
+void Form1::checkPrintJob()
+{
+    QString problem;
+    switch (CheckJob(watchedPrinter, watchedJob, &problem)) {
+    case JobProgress::Done:
+        printWatch.stop();
+        break;
+    case JobProgress::Failed:
+        printWatch.stop();
+        CancelJob(watchedPrinter, watchedJob);
+        tell(problem);
+        break;
+    case JobProgress::Waiting:
+        if (watchClock.elapsed() > PrintWatchMs)
+            printWatch.stop(); // a busy printer, not a broken one
+        break;
+    }
 }
 
 void Form1::endProgram()

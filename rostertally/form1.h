@@ -2,6 +2,8 @@
 
 #include "feerules.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -27,6 +29,7 @@ private:
     void clearEntries();
     void printWindow();
     void endProgram();
+    void checkPrintJob();
 
     FeeForm form() const;
     void display(const FeeForm &form);
@@ -35,6 +38,12 @@ private:
 
     QLocale currency;
     QMessageBox *problem = nullptr;
+
+    static constexpr int PrintWatchMs = 1500;
+    QTimer printWatch;
+    QElapsedTimer watchClock;
+    QString watchedPrinter;
+    int watchedJob = 0;
 
     QButtonGroup *periods;
     std::array<QRadioButton *, 6> options;

@@ -10,11 +10,51 @@
 
 #include <cups/cups.h>
 
+#include <memory>
+
 namespace {
 
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("Printing", text);
+}
+
+QByteArray Queue(const QString &printer)
+{
+    return printer.section(u'/', 0, 0).toLocal8Bit(); // without an instance name
+}
+
+// The state CUPS reports for a printer: stopped, and its latest message.
+struct PrinterState
+{
+    bool stopped = false;
+    QString message;
+};
+
+PrinterState StateOf(const QString &printer)
+{
+    PrinterState state;
+    const QByteArray queue = Queue(printer);
+    std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr),
+        [](cups_dest_t *d) { cupsFreeDests(1, d); });
+    if (!dest)
+        return state;
+    auto option = [&](const char *name) {
+        return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
+    };
+    state.stopped = option("printer-state") == u"5";
+    state.message = option("printer-state-message");
+    return state;
+}
+
+QString StoppedProblem(const QString &printer, const PrinterState &state)
+{
+    QString text = Tr("The printer %1 has stopped").arg(printer);
+    if (!state.message.isEmpty())
+        text += Tr(" (%1)").arg(state.message);
+    return text + Tr(", so the page was not printed. Once the printer works again, click Print "
+                     "again.");
 }
 
 QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
@@ -40,25 +80,39 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
 
 } // namespace
 
-std::optional<QString> PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
+PrintOutcome PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
 {
+    PrintOutcome outcome;
     const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull())
-        return Tr("There is no default printer. Choose one in the system's printer settings, "
-                  "then click Print again.");
+    if (printer.isNull()) {
+        http_t *server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
+                                      cupsEncryption(), 1, 1000, nullptr);
+        httpClose(server);
+        outcome.problem =
+            !server
+                ? Tr("The print system cannot be reached, so nothing was printed. Check that the "
+                     "printing service is running, then click Print again.")
+                : Tr("There is no default printer. Choose one in the system's printer settings, "
+                     "then click Print again.");
+        return outcome;
+    }
+    outcome.printer = printer.printerName();
+    if (const PrinterState state = StateOf(outcome.printer); state.stopped) {
+        outcome.problem = StoppedProblem(outcome.printer, state);
+        return outcome;
+    }
 
     const QByteArray pdf = PageOf(widget, printer.defaultPageSize(), jobTitle);
 
     // QPrinter hands its file to CUPS without looking at the answer, so a refused job would
     // pass for printed. The page goes to CUPS here instead, and every answer is read.
-    const QString name = printer.printerName();
-    const QByteArray queue = name.section(u'/', 0, 0).toLocal8Bit();
+    const QByteArray queue = Queue(outcome.printer);
     const QByteArray title = jobTitle.toUtf8();
-    auto failed = [&name]() -> std::optional<QString> {
-        return Tr("The page could not be sent to the printer %1: %2")
-            .arg(name, QString::fromUtf8(cupsLastErrorString()));
+    auto failed = [&] {
+        outcome.problem = Tr("The page could not be sent to the printer %1: %2")
+                              .arg(outcome.printer, QString::fromUtf8(cupsLastErrorString()));
+        return outcome;
     };
-
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0,
                                   nullptr);
     if (job == 0)
@@ -69,9 +123,54 @@ std::optional<QString> PrintOnDefaultPrinter(QWidget &widget, const QString &job
         || cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size()))
                != HTTP_STATUS_CONTINUE
         || cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) != IPP_STATUS_OK) {
-        std::optional<QString> reason = failed();
+        failed();
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
-        return reason;
+        return outcome;
     }
-    return std::nullopt;
+    outcome.job = job;
+    return outcome;
+}
+
+JobProgress CheckJob(const QString &printer, int job, QString *problem)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+    const char *const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
+                  wanted);
+    std::unique_ptr<ipp_t, void (*)(ipp_t *)> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"),
+                                                       ippDelete);
+    if (!response)
+        return JobProgress::Waiting;
+
+    const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
+    if (state == IPP_JSTATE_COMPLETED)
+        return JobProgress::Done;
+    // A device that fails stops the printer, or sends the job back to wait for a retry: which
+    // one is the printer's error policy.
+    bool troubled = state >= IPP_JSTATE_STOPPED;
+    ipp_attribute_t *reasons = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD);
+    for (int i = 0; i < ippGetCount(reasons); ++i) {
+        const QByteArray reason = ippGetString(reasons, i, nullptr);
+        troubled |= reason == "printer-stopped" || reason == "resources-are-not-ready";
+    }
+    const PrinterState printerState = StateOf(printer);
+    if (!troubled && !printerState.stopped)
+        return JobProgress::Waiting;
+
+    QString message = QString::fromUtf8(ippGetString(
+        ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr));
+    if (message.isEmpty())
+        message = printerState.message;
+    *problem = Tr("The printer %1 could not print the page").arg(printer);
+    if (!message.isEmpty())
+        *problem += Tr(" (%1)").arg(message);
+    *problem += Tr(". The page was taken back; once the printer works again, click Print again.");
+    return JobProgress::Failed;
+}
+
+void CancelJob(const QString &printer, int job)
+{
+    cupsCancelJob2(CUPS_HTTP_DEFAULT, Queue(printer).constData(), job, 0);
 }

@@ -27,9 +27,9 @@ QString Run(const QString &program, const QStringList &arguments)
 QStringList Texts(const QWidget &form)
 {
     QStringList texts;
-    for (QLabel *label : form.findChildren<QLabel *>())
+    for (QLabel *label : form.findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
         texts << label->text();
-    for (QLineEdit *entry : form.findChildren<QLineEdit *>())
+    for (QLineEdit *entry : form.findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
         texts << entry->text();
     return texts;
 }

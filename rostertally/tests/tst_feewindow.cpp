@@ -369,7 +369,7 @@ void TestFeeWindow::printWithoutPrinter()
     QMessageBox *box = ShownMessage(form);
     QVERIFY(box);
     QVERIFY(clock.elapsed() < 2000);
-    QVERIFY2(box->text().contains("There is no default printer"), qPrintable(box->text()));
+    QVERIFY2(box->text().contains("The print system cannot be reached"), qPrintable(box->text()));
     QCOMPARE(Text(form, "TotalFee"), "$19.90");
     box->accept();
 }

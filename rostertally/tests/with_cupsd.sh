@@ -21,7 +21,10 @@ if [ $# -eq 0 ]; then
     exit 0
 fi
 out=${DEVICE_URI#capture:}
-if [ -n "$6" ]; then cat "$6" >"$out.part"; else cat >"$out.part"; fi || exit 1
+if [ -n "$6" ]; then cat "$6" >"$out.part"; else cat >"$out.part"; fi 2>/dev/null || {
+    echo "ERROR: cannot write $out" >&2
+    exit 1
+}
 mv "$out.part" "$out"
 BACKEND
 chmod 755 "$dir/bin/backend/capture"
