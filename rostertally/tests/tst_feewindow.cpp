@@ -86,6 +86,8 @@ private slots:
     void arrowsMoveWithinTheGroup();
     void labelsWrapAndCutOff();
     void printWithoutPrinter();
+    void badInput_data();
+    void badInput();
 };
 
 void TestFeeWindow::controls_data()
@@ -372,6 +374,68 @@ void TestFeeWindow::printWithoutPrinter()
     QVERIFY2(box->text().contains("The print system cannot be reached"), qPrintable(box->text()));
     QCOMPARE(Text(form, "TotalFee"), "$19.90");
     box->accept();
+}
+
+void TestFeeWindow::badInput_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("tooLarge"); // months beyond pricing: the one input that fails
+
+    const struct { const char *tag; QString text; bool tooLarge; } inputs[] = {
+        {"empty", "", false},
+        {"blanks only", "    ", false},
+        {"letters", "abc", false},
+        {"nan", "nan", false},
+        {"inf", "inf", false},
+        {"beyond a double", "1e309", true},
+        {"negative zero", "-0", false},
+        {"10000 digits", QString(10000, u'7'), true},
+        {"devanagari digits", QString::fromUtf8("\u0967\u0968"), false},
+        {"bidi marks", QString::fromUtf8("\u200f12\u200e"), false},
+        {"number and junk", "12abc", false},
+        {"pasted to the limit", QString(40000, u'9'), true},
+        {"tab inside", "1\t2", false},
+        {"control characters", QString::fromUtf8("\x01\x1b[2J"), false},
+        {"nul", QString(QChar(0)) + "5", false},
+    };
+    for (const char *entry : {"Text1", "Text6"})
+        for (const auto &input : inputs)
+            QTest::addRow("%s %s", entry, input.tag)
+                << entry << input.text << (input.tooLarge && entry == QByteArray("Text6"));
+}
+
+// Whatever is typed, the program stays up and shows either the design's texts or, for months
+// too large to price, a message with every cost line as it was.
+void TestFeeWindow::badInput()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(bool, tooLarge);
+
+    Form1 form(US);
+    form.show();
+    Click(form, "Option2");
+    auto *edit = Child<QLineEdit>(form, entry);
+    edit->insert(typed); // as a paste: the entry's length limit applies
+    QVERIFY(edit->text().size() <= edit->maxLength());
+    Click(form, "Command1");
+
+    QCOMPARE(Text(form, "TotalFee"), "$19.90");
+    QCOMPARE(Text(form, "PerCharacter"), "$3.98 per character");
+    QCOMPARE(bool(ShownMessage(form)), tooLarge);
+    if (tooLarge) {
+        QVERIFY2(ShownMessage(form)->text().contains("row 1 are too large to price"),
+                 qPrintable(ShownMessage(form)->text()));
+        for (const char *name : CostLines)
+            QCOMPARE(Text(form, name), "");
+        return;
+    }
+    const QString name = Child<QLineEdit>(form, "Text1")->text();
+    const QString line = Text(form, "CharacterOne");
+    QVERIFY(line.startsWith(name + " has cost you "));
+    const QString amount = line.mid(name.size() + 14);
+    QVERIFY2(ReadNumber(amount, US, US).has_value(), qPrintable(amount));
 }
 
 QTEST_MAIN(TestFeeWindow)

@@ -46,6 +46,8 @@ private slots:
     void colourRoles_data();
     void colourRoles();
     void pictures();
+    void badInput_data();
+    void badInput();
 };
 
 void TestBoostWindow::controls_data()
@@ -294,6 +296,72 @@ void TestBoostWindow::pictures()
         for (int x = 0; x < first.width(); ++x)
             opaque += first.pixelColor(x, y).alpha() == 255;
     QVERIFY2(opaque > first.width() * first.height() / 10, "the banner shows almost nothing");
+}
+
+void TestBoostWindow::badInput_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("fails");
+
+    const QString longDigits(10000, u'7');
+    const QString pasted = QString(40000, u'9'); // longer than the entry takes
+    const struct { const char *tag; QString text; bool fails; } inputs[] = {
+        {"empty", "", true},
+        {"blanks only", "    ", true},
+        {"letters", "abc", true},
+        {"nan", "nan", true},
+        {"inf", "inf", true},
+        {"beyond a double", "1e309", true},
+        {"negative zero", "-0", false},
+        {"10000 digits", longDigits, true},
+        {"devanagari digits", QString::fromUtf8("\u0967\u0968"), true},
+        {"bidi marks", QString::fromUtf8("\u200f12\u200e"), false},
+        {"number and junk", "12abc", true},
+        {"pasted to the limit", pasted, true},
+        {"tab inside", "1\t2", true},
+        {"control characters", QString::fromUtf8("\x01\x1b[2J"), true},
+        {"nul", QString(QChar(0)) + "5", true},
+    };
+    for (const char *entry : {"Text1", "Text2"})
+        for (const auto &input : inputs)
+            QTest::addRow("%s %s", entry, input.tag) << entry << input.text << input.fails;
+}
+
+// Whatever is typed, the program stays up; a step that fails changes no text and says why in
+// one of its own messages, and a step that works shows only numbers.
+void TestBoostWindow::badInput()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, typed);
+    QFETCH(bool, fails);
+
+    Form1 form(US);
+    form.show();
+    const char *button = entry == "Text1" ? "Command1" : "Command2";
+    QTest::mouseClick(Button(form, button), Qt::LeftButton);
+    auto *edit = form.findChild<QLineEdit *>(entry);
+    edit->clear();
+    edit->insert(typed); // as a paste: the entry's length limit applies
+    QVERIFY(edit->text().size() <= edit->maxLength());
+    const QStringList before = Shown(form);
+
+    QTest::mouseClick(Button(form, button), Qt::LeftButton);
+    auto *box = form.findChild<QMessageBox *>();
+    const bool failed = box && box->isVisible();
+    QCOMPARE(failed, fails);
+    if (failed) {
+        QCOMPARE(Shown(form), before);
+        const QRegularExpression ours("^(CURRENT [HM]P must be a number|The (EXP NEEDED FOR [HM]P|"
+                                      "TOTAL EXP NEEDED) would go past)");
+        QVERIFY2(ours.match(box->text()).hasMatch(), qPrintable(box->text()));
+        box->accept();
+    } else {
+        const QStringList shown = Shown(form);
+        for (const QString &readout : shown.mid(2))
+            QVERIFY2(QRegularExpression("^(-?\\d+)?$").match(readout).hasMatch(), qPrintable(readout));
+        QVERIFY(ReadNumber(edit->text(), US, US).has_value());
+    }
 }
 
 QTEST_MAIN(TestBoostWindow)

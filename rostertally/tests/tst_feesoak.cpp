@@ -1,0 +1,70 @@
+// 100,000 clicks in one run: every Next gives the right fees and memory stays flat.
+#include "form1.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+const QLocale US(QLocale::English, QLocale::UnitedStates);
+
+qint64 ResidentKiB()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+} // namespace
+
+class TestFeeSoak : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hundredThousandClicks();
+};
+
+void TestFeeSoak::hundredThousandClicks()
+{
+    Form1 form(US);
+    form.show();
+    auto *next = form.findChild<QPushButton *>("Command1");
+    auto *clear = form.findChild<QPushButton *>("Command2");
+    auto *total = form.findChild<QLabel *>("TotalFee");
+    auto *months = form.findChild<QLineEdit *>("Text6");
+    form.findChild<QLineEdit *>("Text1")->setText("Ann");
+    const QString totals[] = {"$9.95", "$19.90", "$29.85", "$39.80", "$49.75", "$59.70"};
+
+    // Each round: choose a period, type months, Next, and every fourth round Clear.
+    int clicks = 0;
+    qint64 warm = 0;
+    for (int round = 0; clicks < 100000; ++round) {
+        if (round == 2000)
+            warm = ResidentKiB();
+        const int period = round % 6 + 1;
+        form.findChild<QRadioButton *>(QStringLiteral("Option%1").arg(period))->click();
+        months->setText(QString::number(round % 97));
+        next->click();
+        clicks += 2;
+        QCOMPARE(total->text(), totals[period - 1]);
+        if (round % 4 == 3) {
+            clear->click();
+            ++clicks;
+        }
+    }
+    const qint64 end = ResidentKiB();
+    qInfo("resident memory after warm-up %lld KiB, after %d clicks %lld KiB", warm, clicks, end);
+    QVERIFY2(end - warm < 1024, "memory grew by a MiB or more");
+}
+
+QTEST_MAIN(TestFeeSoak)
+#include "tst_feesoak.moc"
