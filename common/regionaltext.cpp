@@ -82,24 +82,27 @@ struct Format
             symbol = Fold(locale.currencySymbol(QLocale::CurrencySymbol));
             isoCode = Fold(locale.currencySymbol(QLocale::CurrencyIsoCode));
         }
-        // Group sizes are not public; read them off a grouped number the locale writes.
-        const Text32 grouped = Fold(locale.toString(Q_INT64_C(1000000000000000000)));
-        std::vector<int> runs{0};
-        for (size_t i = 0; i < grouped.size();) {
-            if (!group.empty() && View32(grouped).substr(i).starts_with(group)) {
-                runs.push_back(0);
-                i += group.size();
-            } else {
-                ++runs.back();
-                ++i;
+        // Group sizes are not public; read them off grouped numbers the locale writes, written as
+        // amounts are. Locales that want a least number of digits in a group merge a short
+        // leading one into the next ("1234 567"), so its longest form needs a probe for each
+        // length the leading group can have.
+        for (const double probe : {1e18, 1e19, 1e20}) {
+            const Text32 grouped = Fold(locale.toString(probe, 'f', 0));
+            std::vector<int> runs{0};
+            for (size_t i = 0; i < grouped.size();) {
+                if (!group.empty() && View32(grouped).substr(i).starts_with(group)) {
+                    runs.push_back(0);
+                    i += group.size();
+                } else {
+                    ++runs.back();
+                    ++i;
+                }
             }
-        }
-        if (runs.size() >= 2) {
-            primaryGroup = runs.back();
-            secondaryGroup = runs.size() >= 3 ? runs[runs.size() - 2] : primaryGroup;
-            // Locales that want at least two digits in a group merge a short leading one
-            // into the next ("1234 567"): the leading group may then be longer.
-            leadingGroup = std::max(secondaryGroup, runs.front());
+            if (runs.size() >= 2) {
+                primaryGroup = runs.back();
+                secondaryGroup = runs.size() >= 3 ? runs[runs.size() - 2] : primaryGroup;
+                leadingGroup = std::max({leadingGroup, secondaryGroup, runs.front()});
+            }
         }
         // A symbol may begin with the ISO code ("MOP$" and "MOP"): try the longer first.
         if (isoCode.size() > symbol.size())

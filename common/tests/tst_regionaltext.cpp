@@ -93,6 +93,10 @@ void TestRegionalText::readNumber_data()
     QTest::newRow("ch apostrophe") << swiss << "1\u2019234.5" << OptionalDouble(1234.5);
     QTest::newRow("in lakh grouping") << india << "12,34,567" << OptionalDouble(1234567);
     QTest::newRow("in western grouping") << india << "1,234,567" << fails;
+    // Ewe wants three digits in a group and merges a shorter leading one into the next.
+    QTest::newRow("gh merged leading group")
+        << QLocale(QLocale::Ewe, QLocale::Ghana) << "GH₵33333,333,333,333,300.00"
+        << OptionalDouble(33333333333333300);
     QTest::newRow("eg native digits") << egypt << "\u0661\u0662\u0663" << OptionalDouble(123);
     QTest::newRow("eg ascii digits") << egypt << "123" << OptionalDouble(123);
     QTest::newRow("us foreign digits") << US << "\u0661\u0662" << fails;
@@ -285,8 +289,9 @@ void TestRegionalText::localeFromEnvironment()
 // text, and it lies within the rounding of what was to be shown.
 void TestRegionalText::roundTripInEveryLocale()
 {
+    // The large values have leading groups of every length: 1e15, 12345678901234567, 9.87e20.
     QList<double> values{0, -0.004, 0.004, 19.9, -19.9, 1234567.891, -1234567.891, 1e15,
-                         9.87654321e20, 1.25e-12};
+                         12345678901234567.0, 9.87654321e20, 1.25e-12};
     for (int months = 1; months <= 6; ++months)
         values << 9.95 * months;
 
@@ -315,7 +320,7 @@ void TestRegionalText::roundTripInEveryLocale()
                 const OptionalDouble readAmount = ReadNumber(amount, locale, locale);
                 const double halfUnit = 0.5 * std::pow(10.0, -places);
                 if (!readAmount || CurrencyText(*readAmount, decimals, locale) != amount
-                    || std::fabs(*readAmount - value) > halfUnit * (1 + 1e-9) + std::fabs(value) * 1e-15)
+                    || std::fabs(*readAmount - value) > halfUnit * (1 + 1e-9) + std::fabs(value) * 1e-14)
                     failures << Describe(locale, amount);
             }
         }

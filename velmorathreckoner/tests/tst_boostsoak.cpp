@@ -24,6 +24,15 @@ qint64 ResidentKiB()
     return -1;
 }
 
+// AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool MemoryMeasurable = false;
+#elif defined(__has_feature)
+constexpr bool MemoryMeasurable = !__has_feature(address_sanitizer);
+#else
+constexpr bool MemoryMeasurable = true;
+#endif
+
 } // namespace
 
 class TestBoostSoak : public QObject
@@ -83,7 +92,8 @@ void TestBoostSoak::hundredThousandClicks()
     qInfo("resident memory at the step limit %lld KiB", middle);
     const qint64 end = ResidentKiB();
     qInfo("resident memory after warm-up %lld KiB, after %d clicks %lld KiB", warm, clicks, end);
-    QVERIFY2(end - warm < 1024, "memory grew by a MiB or more");
+    if (MemoryMeasurable)
+        QVERIFY2(end - warm < 1024, "memory grew by a MiB or more");
 }
 
 QTEST_MAIN(TestBoostSoak)

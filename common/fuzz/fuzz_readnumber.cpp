@@ -1,0 +1,40 @@
+// ReadNumber over any text in any locale the platform knows. The first two bytes choose the
+// locale, the rest is the text in UTF-8. Whatever ReadNumber reads, NumberText writes a text
+// that reads back to the same value, and CurrencyText an amount that reads back too.
+#include "regionaltext.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    if (size < 2)
+        return 0;
+    const QLocale &locale = locales[(data[0] << 8 | data[1]) % locales.size()];
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data) + 2, qsizetype(size - 2));
+
+    const std::optional<double> value = ReadNumber(text, locale, locale);
+    if (!value || !std::isfinite(*value))
+        return 0;
+    if (std::isnan(*value))
+        abort();
+
+    const QString written = NumberText(*value, locale);
+    const std::optional<double> again = ReadNumber(written, locale, locale);
+    // NumberText keeps 15 significant digits; below the normal range a double has fewer.
+    const double tolerance = std::fabs(*value) * 1e-14 + 2 * std::numeric_limits<double>::denorm_min();
+    if (!again || NumberText(*again, locale) != written || std::fabs(*again - *value) > tolerance)
+        abort();
+
+    if (std::fabs(*value) < 1e18) {
+        const QString amount = CurrencyText(*value, 2, locale);
+        const std::optional<double> read = ReadNumber(amount, locale, locale);
+        if (!read || CurrencyText(*read, 2, locale) != amount
+            || std::fabs(*read - *value) > 0.0051 + std::fabs(*value) * 1e-14)
+            abort();
+    }
+    return 0;
+}
