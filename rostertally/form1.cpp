@@ -195,6 +195,24 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
         setTabOrder(months[row], months[row + 1]);
     Command1->setFocus();
 
+    // For screen readers: each entry names its row, each result says what it is, and the
+    // results can be selected with the mouse and copied (not with the keyboard, which would
+    // make each a stop for Tab).
+    for (int row = 0; row < CharacterSlots; ++row) {
+        const QString number = QString::number(row + 1);
+        names[row]->setAccessibleName(QStringLiteral("Character's Names row ") + number);
+        months[row]->setAccessibleName(QStringLiteral("Months in Database row ") + number);
+        costLines[row]->setAccessibleDescription(QStringLiteral("Cost of the character in row ")
+                                                 + number);
+    }
+    TotalFee->setAccessibleDescription(QStringLiteral("Total Fee:"));
+    PerCharacter->setAccessibleDescription(QStringLiteral("The total fee shared among five "
+                                                          "characters"));
+    for (QLabel *result : {TotalFee, PerCharacter})
+        result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel *result : costLines)
+        result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     connect(Command1, &QPushButton::clicked, this, &Form1::computeFees);
     connect(Command2, &QPushButton::clicked, this, &Form1::clearEntries);
     connect(Command4, &QPushButton::clicked, this, &Form1::printWindow);

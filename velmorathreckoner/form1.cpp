@@ -43,6 +43,9 @@ struct Control
     int left, top, width, height; // twips
     const char *text;             // a picture's resource
     int back = 0, fore = 0;       // system colour indexes; 0 keeps the default
+    // For a screen reader: a readout's description (its name is the text it shows), or an
+    // entry's or a picture's name.
+    const char *spoken = nullptr;
 };
 
 const Control Controls[] = {
@@ -53,21 +56,23 @@ const Control Controls[] = {
     {"Label5", Kind::Caption, 480, 1680, 1695, 255, "TOTAL EXP NEEDED", 18, 14},
     {"Label6", Kind::Caption, 480, 2040, 1695, 255, "CURRENT HP", 18, 14},
     {"Label7", Kind::Caption, 480, 2400, 1695, 255, "CURRENT MP", 18, 14},
-    {"Label12", Kind::Readout, 3000, 240, 1095, 255, "", 15, 18},
-    {"Label11", Kind::Readout, 3000, 600, 1095, 255, "", 15, 18},
-    {"Label10", Kind::Readout, 3000, 960, 1095, 255, "", 15, 18},
-    {"Label9", Kind::Readout, 3000, 1320, 1095, 255, "", 15, 18},
-    {"Label8", Kind::Readout, 3000, 1680, 1095, 255, "", 15, 18},
-    {"Label13", Kind::Readout, 4560, 960, 615, 255, "", 15, 18},
-    {"Label14", Kind::Readout, 4560, 1320, 615, 255, "", 15, 18},
-    {"Label15", Kind::Readout, 4560, 1680, 615, 255, "", 15, 18},
-    {"Text1", Kind::Entry, 3000, 2040, 1095, 285, "0"},
-    {"Text2", Kind::Entry, 3000, 2400, 1095, 285, "0"},
+    {"Label12", Kind::Readout, 3000, 240, 1095, 255, "", 15, 18, "HP GAINED"},
+    {"Label11", Kind::Readout, 3000, 600, 1095, 255, "", 15, 18, "MP GAINED"},
+    {"Label10", Kind::Readout, 3000, 960, 1095, 255, "", 15, 18, "EXP NEEDED FOR HP"},
+    {"Label9", Kind::Readout, 3000, 1320, 1095, 255, "", 15, 18, "EXP NEEDED FOR MP"},
+    {"Label8", Kind::Readout, 3000, 1680, 1095, 255, "", 15, 18, "TOTAL EXP NEEDED"},
+    {"Label13", Kind::Readout, 4560, 960, 615, 255, "", 15, 18, "HP steps"},
+    {"Label14", Kind::Readout, 4560, 1320, 615, 255, "", 15, 18, "MP steps"},
+    {"Label15", Kind::Readout, 4560, 1680, 615, 255, "", 15, 18, "HP and MP steps"},
+    {"Text1", Kind::Entry, 3000, 2040, 1095, 285, "0", 0, 0, "CURRENT HP"},
+    {"Text2", Kind::Entry, 3000, 2400, 1095, 285, "0", 0, 0, "CURRENT MP"},
     {"Command1", Kind::Button, 1440, 2880, 1095, 495, "Add 50 HP"},
     {"Command2", Kind::Button, 2760, 2880, 1095, 495, "Add 25 MP"},
     {"Command3", Kind::Button, 4080, 2880, 1095, 495, "Clear Data"},
-    {"Image1", Kind::Picture, 6120, 1080, 2220, 1920, ":/art/character.bmp"},
-    {"Image2", Kind::Picture, 120, 3600, 8895, 1635, ":/art/banner.gif"},
+    {"Image1", Kind::Picture, 6120, 1080, 2220, 1920, ":/art/character.bmp", 0, 0,
+     "A hooded mage with a glowing staff"},
+    {"Image2", Kind::Picture, 120, 3600, 8895, 1635, ":/art/banner.gif", 0, 0,
+     "Velmorath Reckoner: HP, MP and EXP boost calculator"},
 };
 
 // The geometry is fixed and the font is the user's: where a text would be cut off, it is set
@@ -82,6 +87,20 @@ QFont FittingFont(const QLabel *label)
     return font;
 }
 
+// A picture at its own size; on a screen of twice the density, its twice as large drawing
+// ("character@2x.png" beside "character.bmp") where there is one.
+QPixmap Picture(const QString &path, qreal ratio)
+{
+    if (ratio > 1) {
+        QPixmap sharp(path.section(u'.', 0, -2) + QStringLiteral("@2x.png"));
+        if (!sharp.isNull()) {
+            sharp.setDevicePixelRatio(2);
+            return sharp;
+        }
+    }
+    return QPixmap(path);
+}
+
 QWidget *Create(const Control &c, QWidget *parent)
 {
     QWidget *widget = nullptr;
@@ -90,13 +109,19 @@ QWidget *Create(const Control &c, QWidget *parent)
     case Kind::Readout: {
         auto *label = new QLabel(QString::fromUtf8(c.text), parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        if (c.kind == Kind::Readout)
+        if (c.kind == Kind::Readout) {
             label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            // Selectable with the mouse and copied with Ctrl+C or the context menu; not with
+            // the keyboard, which would make each readout a stop for Tab.
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            label->setAccessibleDescription(QString::fromUtf8(c.spoken));
+        }
         widget = label;
         break;
     }
     case Kind::Entry:
         widget = new QLineEdit(QString::fromUtf8(c.text), parent);
+        widget->setAccessibleName(QString::fromUtf8(c.spoken));
         break;
     case Kind::Button: {
         auto *button = new QPushButton(QString::fromUtf8(c.text), parent);
@@ -107,8 +132,9 @@ QWidget *Create(const Control &c, QWidget *parent)
     case Kind::Picture: {
         // Shown at its own size from the top left; a GIF shows its first frame, still.
         auto *picture = new QLabel(parent);
-        picture->setPixmap(QPixmap(QString::fromUtf8(c.text)));
+        picture->setPixmap(Picture(QString::fromUtf8(c.text), parent->devicePixelRatioF()));
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        picture->setAccessibleName(QString::fromUtf8(c.spoken));
         widget = picture;
         break;
     }

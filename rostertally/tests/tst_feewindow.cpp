@@ -1,6 +1,8 @@
 #include "form1.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -88,6 +90,10 @@ private slots:
     void printWithoutPrinter();
     void badInput_data();
     void badInput();
+    void accessibility_data();
+    void accessibility();
+    void resultCanBeCopied();
+    void highDpi();
 };
 
 void TestFeeWindow::controls_data()
@@ -436,6 +442,79 @@ void TestFeeWindow::badInput()
     QVERIFY(line.startsWith(name + " has cost you "));
     const QString amount = line.mid(name.size() + 14);
     QVERIFY2(ReadNumber(amount, US, US).has_value(), qPrintable(amount));
+}
+
+void TestFeeWindow::accessibility_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("accelerator");
+
+    // After "Two Months" and "&Next" with Ann in the first row.
+    QTest::newRow("Text1") << "Text1" << "Character's Names row 1" << "" << "";
+    QTest::newRow("Text5") << "Text5" << "Character's Names row 5" << "" << "";
+    QTest::newRow("Text6") << "Text6" << "Months in Database row 1" << "" << "";
+    QTest::newRow("Text10") << "Text10" << "Months in Database row 5" << "" << "";
+    QTest::newRow("TotalFee") << "TotalFee" << "$19.90" << "Total Fee:" << "";
+    QTest::newRow("PerCharacter") << "PerCharacter" << "$3.98 per character"
+                                  << "The total fee shared among five characters" << "";
+    QTest::newRow("CharacterOne") << "CharacterOne" << "Ann has cost you $119.40"
+                                  << "Cost of the character in row 1" << "";
+    QTest::newRow("CharacterFive") << "CharacterFive" << " has cost you $0.00"
+                                   << "Cost of the character in row 5" << "";
+    QTest::newRow("Option2") << "Option2" << "Two Months" << "" << "";
+    QTest::newRow("Command1") << "Command1" << "Next" << "" << "Alt+N";
+    QTest::newRow("Command2") << "Command2" << "Clear" << "" << "Alt+C";
+    QTest::newRow("Command4") << "Command4" << "Print" << "" << "Alt+P";
+    QTest::newRow("Command3") << "Command3" << "End" << "" << "Alt+E";
+}
+
+void TestFeeWindow::accessibility()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QFETCH(QString, accelerator);
+
+    Form1 form(US);
+    form.show();
+    Click(form, "Option2");
+    Type(form, "Text1", "Ann");
+    Type(form, "Text6", "12");
+    Click(form, "Command1");
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(Child(form, control));
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), name);
+    QCOMPARE(spoken->text(QAccessible::Description), description);
+    QCOMPARE(spoken->text(QAccessible::Accelerator), accelerator);
+}
+
+void TestFeeWindow::resultCanBeCopied()
+{
+    Form1 form(US);
+    Activate(form);
+    Click(form, "Option3");
+    Click(form, "Command1");
+    auto *total = Child<QLabel>(form, "TotalFee");
+    QCOMPARE(total->focusPolicy(), Qt::ClickFocus); // no stop for Tab
+    QTest::mouseClick(total, Qt::LeftButton);
+    total->setSelection(0, int(total->text().size()));
+    QTest::keyClick(total, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "$29.85");
+}
+
+void TestFeeWindow::highDpi()
+{
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const qreal ratio = form.devicePixelRatioF();
+    qInfo("device pixel ratio %g", ratio);
+    QCOMPARE(form.size(), QSize(528, 399));
+    QCOMPARE(form.grab().size(), QSize(528, 399) * ratio);
+    QCOMPARE(Child(form, "Option6")->geometry(), QRect(8, 144, 137, 17));
+    QCOMPARE(Child(form, "CharacterFive")->geometry(), QRect(216, 360, 121, 25));
 }
 
 QTEST_MAIN(TestFeeWindow)

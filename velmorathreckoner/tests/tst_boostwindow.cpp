@@ -1,6 +1,8 @@
 #include "form1.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
@@ -48,6 +50,10 @@ private slots:
     void pictures();
     void badInput_data();
     void badInput();
+    void accessibility_data();
+    void accessibility();
+    void readoutCanBeCopied();
+    void highDpi();
 };
 
 void TestBoostWindow::controls_data()
@@ -361,6 +367,89 @@ void TestBoostWindow::badInput()
         for (const QString &readout : shown.mid(2))
             QVERIFY2(QRegularExpression("^(-?\\d+)?$").match(readout).hasMatch(), qPrintable(readout));
         QVERIFY(ReadNumber(edit->text(), US, US).has_value());
+    }
+}
+
+void TestBoostWindow::accessibility_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+
+    // After one "Add 50 HP": a readout says its value and, as its description, its row.
+    const int text = QAccessible::StaticText;
+    QTest::newRow("Label12") << "Label12" << text << "50" << "HP GAINED";
+    QTest::newRow("Label11") << "Label11" << text << "" << "MP GAINED";
+    QTest::newRow("Label10") << "Label10" << text << "0" << "EXP NEEDED FOR HP";
+    QTest::newRow("Label9") << "Label9" << text << "" << "EXP NEEDED FOR MP";
+    QTest::newRow("Label8") << "Label8" << text << "0" << "TOTAL EXP NEEDED";
+    QTest::newRow("Label13") << "Label13" << text << "1" << "HP steps";
+    QTest::newRow("Label14") << "Label14" << text << "0" << "MP steps";
+    QTest::newRow("Label15") << "Label15" << text << "1" << "HP and MP steps";
+    QTest::newRow("Label6") << "Label6" << text << "CURRENT HP" << "";
+    QTest::newRow("Text1") << "Text1" << int(QAccessible::EditableText) << "CURRENT HP" << "";
+    QTest::newRow("Text2") << "Text2" << int(QAccessible::EditableText) << "CURRENT MP" << "";
+    QTest::newRow("Image1") << "Image1" << int(QAccessible::Graphic)
+                            << "A hooded mage with a glowing staff" << "";
+    QTest::newRow("Image2") << "Image2" << int(QAccessible::Graphic)
+                            << "Velmorath Reckoner: HP, MP and EXP boost calculator" << "";
+    QTest::newRow("Command1") << "Command1" << int(QAccessible::Button) << "Add 50 HP" << "";
+}
+
+void TestBoostWindow::accessibility()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+
+    Form1 form(US);
+    form.show();
+    QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(form.findChild<QWidget *>(control));
+    QVERIFY(spoken);
+    QCOMPARE(int(spoken->role()), role);
+    QCOMPARE(spoken->text(QAccessible::Name), name);
+    QCOMPARE(spoken->text(QAccessible::Description), description);
+    QCOMPARE(spoken->parent()->object(), &form);
+}
+
+void TestBoostWindow::readoutCanBeCopied()
+{
+    Form1 form(US);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
+    auto *readout = form.findChild<QLabel *>("Label10");
+    QCOMPARE(readout->text(), "25000");
+    // Clicked, a readout takes the focus for Ctrl+C; Tab still passes it by.
+    QCOMPARE(readout->focusPolicy(), Qt::ClickFocus);
+    QTest::mouseClick(readout, Qt::LeftButton);
+    readout->setSelection(0, 5);
+    QVERIFY(readout->hasSelectedText());
+    QTest::keyClick(readout, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "25000");
+}
+
+// At any scale the window keeps its layout in device-independent pixels, has as many more
+// device pixels, and draws the pictures from drawings made for that density.
+void TestBoostWindow::highDpi()
+{
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const qreal ratio = form.devicePixelRatioF();
+    qInfo("device pixel ratio %g", ratio);
+    QCOMPARE(form.size(), QSize(608, 336));
+    QCOMPARE(form.grab().size(), QSize(608, 336) * ratio);
+    QCOMPARE(form.findChild<QWidget *>("Command1")->geometry(), QRect(96, 192, 73, 33));
+    for (const auto &[name, size] : {std::pair{"Image1", QSize(148, 128)}, {"Image2", QSize(593, 109)}}) {
+        const QPixmap picture = form.findChild<QLabel *>(name)->pixmap();
+        QCOMPARE(picture.deviceIndependentSize().toSize(), size);
+        QCOMPARE(picture.size(), size * (ratio > 1 ? 2 : 1));
     }
 }
 
