@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -87,18 +88,27 @@ QFont FittingFont(const QLabel *label)
     return font;
 }
 
+// Reads a picture in the format its name gives. Left to guess, Qt loads every image plugin to
+// ask each whether it knows the picture, which costs the start a few milliseconds.
+QImage Read(const QString &path)
+{
+    QImageReader reader(path, path.section(u'.', -1).toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // A picture at its own size; on a screen of twice the density, its twice as large drawing
 // ("character@2x.png" beside "character.bmp") where there is one.
 QPixmap Picture(const QString &path, qreal ratio)
 {
     if (ratio > 1) {
-        QPixmap sharp(path.section(u'.', 0, -2) + QStringLiteral("@2x.png"));
+        QImage sharp = Read(path.section(u'.', 0, -2) + QStringLiteral("@2x.png"));
         if (!sharp.isNull()) {
             sharp.setDevicePixelRatio(2);
-            return sharp;
+            return QPixmap::fromImage(std::move(sharp));
         }
     }
-    return QPixmap(path);
+    return QPixmap::fromImage(Read(path));
 }
 
 QWidget *Create(const Control &c, QWidget *parent)
