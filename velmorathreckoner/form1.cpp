@@ -259,10 +259,16 @@ void Form1::display(const BoostDisplay &texts)
 
 void Form1::report(BoostFailure failure)
 {
-    const QString top = numbers.toString(std::numeric_limits<qint32>::max());
-    const QString bottom = numbers.toString(std::numeric_limits<qint32>::min());
-    const QString steps = numbers.toString(std::numeric_limits<qint16>::max());
-    const QString startOver = tr("Click Clear Data to start over.");
+    auto pastTheRange = [this](const char *total) {
+        return tr("The %1 would go past %2 (or below %3), more than this calculator can count. "
+                  "Click Clear Data to start over.")
+            .arg(QLatin1String(total), numbers.toString(std::numeric_limits<qint32>::max()),
+                 numbers.toString(std::numeric_limits<qint32>::min()));
+    };
+    auto atTheLimit = [this](const QString &what) {
+        return tr("%1 the most this calculator counts. Click Clear Data to start over.")
+            .arg(what.arg(numbers.toString(std::numeric_limits<qint16>::max())));
+    };
     QString text;
     QLineEdit *entry = nullptr;
     switch (failure) {
@@ -277,32 +283,22 @@ void Form1::report(BoostFailure failure)
         entry = Text2;
         break;
     case BoostFailure::HpExpOutOfRange:
-        text = tr("The EXP NEEDED FOR HP would go past %1 (or below %2), more than this "
-                  "calculator can count. %3")
-                   .arg(top, bottom, startOver);
+        text = pastTheRange("EXP NEEDED FOR HP");
         break;
     case BoostFailure::MpExpOutOfRange:
-        text = tr("The EXP NEEDED FOR MP would go past %1 (or below %2), more than this "
-                  "calculator can count. %3")
-                   .arg(top, bottom, startOver);
+        text = pastTheRange("EXP NEEDED FOR MP");
         break;
     case BoostFailure::TotalExpOutOfRange:
-        text = tr("The TOTAL EXP NEEDED would go past %1 (or below %2), more than this "
-                  "calculator can count. %3")
-                   .arg(top, bottom, startOver);
+        text = pastTheRange("TOTAL EXP NEEDED");
         break;
     case BoostFailure::HpAddsLimit:
-        text = tr("HP has been added %1 times, the most this calculator counts. %2")
-                   .arg(steps, startOver);
+        text = atTheLimit(tr("HP has been added %1 times,"));
         break;
     case BoostFailure::MpAddsLimit:
-        text = tr("MP has been added %1 times, the most this calculator counts. %2")
-                   .arg(steps, startOver);
+        text = atTheLimit(tr("MP has been added %1 times,"));
         break;
     case BoostFailure::TotalAddsLimit:
-        text = tr("HP and MP have been added %1 times together, the most this calculator "
-                  "counts. %2")
-                   .arg(steps, startOver);
+        text = atTheLimit(tr("HP and MP have been added %1 times together,"));
         break;
     }
     if (entry) {

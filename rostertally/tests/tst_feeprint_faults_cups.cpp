@@ -1,6 +1,7 @@
 // Printer faults, each made on a CUPS daemon of the test's own (with_cupsd.sh): the window must
 // say what is wrong within two seconds, change nothing else, and print once the fault is mended.
 #include "form1.h"
+#include "showntexts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,18 +27,6 @@ void Run(const QString &command)
     shell.start("sh", {"-c", command});
     QVERIFY(shell.waitForFinished(20000));
     QVERIFY2(shell.exitCode() == 0, qPrintable(command + ": " + shell.readAllStandardError()));
-}
-
-QStringList Texts(const QWidget &form)
-{
-    QStringList texts;
-    for (QLabel *label : form.findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        texts << label->text();
-    for (QLineEdit *entry : form.findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
-        texts << entry->text();
-    for (QRadioButton *option : form.findChildren<QRadioButton *>())
-        texts << (option->isChecked() ? "chosen" : "");
-    return texts;
 }
 
 QMessageBox *ShownMessage(const QWidget &form)
@@ -110,7 +99,7 @@ void TestFeePrintFaults::fault()
     form.findChild<QLineEdit *>("Text1")->setText("Ann");
     form.findChild<QLineEdit *>("Text6")->setText("2");
     QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    const QStringList shown = Texts(form);
+    const QStringList shown = ShownTexts(form);
     QPushButton *print = form.findChild<QPushButton *>("Command4");
     QFile::remove(output);
 
@@ -138,7 +127,7 @@ void TestFeePrintFaults::fault()
           qPrintable(ShownMessage(form)->text()));
     QVERIFY(clock.elapsed() < 2000);
     QVERIFY2(ShownMessage(form)->text().contains(words), qPrintable(ShownMessage(form)->text()));
-    QCOMPARE(Texts(form), shown);
+    QCOMPARE(ShownTexts(form), shown);
     ShownMessage(form)->accept();
 
     mendOnFailure.dismiss();
@@ -150,7 +139,7 @@ void TestFeePrintFaults::fault()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 10000);
     QTest::qWait(200);
     QVERIFY(!ShownMessage(form));
-    QCOMPARE(Texts(form), shown);
+    QCOMPARE(ShownTexts(form), shown);
 }
 
 QTEST_MAIN(TestFeePrintFaults)

@@ -1,6 +1,7 @@
 // Prints the real window, shown on a real X server (the test's own Xvfb), through a CUPS daemon
 // of the test's own (with_cupsd.sh), and reads the page that came out.
 #include "form1.h"
+#include "showntexts.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,16 +23,6 @@ QString Run(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(20000) || process.exitCode() != 0)
         qWarning("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
     return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QStringList Texts(const QWidget &form)
-{
-    QStringList texts;
-    for (QLabel *label : form.findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        texts << label->text();
-    for (QLineEdit *entry : form.findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
-        texts << entry->text();
-    return texts;
 }
 
 // The smallest rectangle holding every pixel that is not paper white.
@@ -81,12 +72,12 @@ void TestFeePrint::printsTheWindow()
     form.findChild<QLineEdit *>("Text7")->setText("3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(form.findChild<QLabel *>("TotalFee")->text(), "$19.90");
-    const QStringList shown = Texts(form);
+    const QStringList shown = ShownTexts(form);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 15000);
     QVERIFY(!form.findChild<QMessageBox *>());
-    QCOMPARE(Texts(form), shown);
+    QCOMPARE(ShownTexts(form), shown);
 
     QVERIFY2(Run("pdfinfo", {output}).contains(QRegularExpression("Pages:\\s+1\\n")),
              "not one page");

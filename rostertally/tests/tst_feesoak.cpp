@@ -1,7 +1,7 @@
 // 100,000 clicks in one run: every Next gives the right fees and memory stays flat.
 #include "form1.h"
+#include "residentmemory.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,26 +11,6 @@
 namespace {
 
 const QLocale US(QLocale::English, QLocale::UnitedStates);
-
-qint64 ResidentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryMeasurable = false;
-#elif defined(__has_feature)
-constexpr bool MemoryMeasurable = !__has_feature(address_sanitizer);
-#else
-constexpr bool MemoryMeasurable = true;
-#endif
 
 } // namespace
 

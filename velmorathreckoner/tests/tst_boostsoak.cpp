@@ -1,8 +1,8 @@
 // 100,000 clicks in one run: memory stays flat after warm-up, and the step count stops at its
 // limit with a message instead of wrapping.
 #include "form1.h"
+#include "residentmemory.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -12,26 +12,6 @@
 namespace {
 
 const QLocale US(QLocale::English, QLocale::UnitedStates);
-
-qint64 ResidentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-// AddressSanitizer keeps freed memory in quarantine, so resident memory says nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool MemoryMeasurable = false;
-#elif defined(__has_feature)
-constexpr bool MemoryMeasurable = !__has_feature(address_sanitizer);
-#else
-constexpr bool MemoryMeasurable = true;
-#endif
 
 } // namespace
 
