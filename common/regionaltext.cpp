@@ -1,6 +1,5 @@
 #include "regionaltext.h"
 
-
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
