@@ -266,7 +266,11 @@ void Form1::clearEntries()
 
 void Form1::printWindow()
 {
-    const PrintOutcome outcome = PrintOnDefaultPrinter(*this, windowTitle());
+    QString unavailable;
+    printing = LoadPrinting(&unavailable);
+    if (!printing)
+        return tell(unavailable);
+    const PrintOutcome outcome = printing->print(*this, windowTitle());
     if (!outcome.problem.isEmpty())
         return tell(outcome.problem);
 
@@ -282,13 +286,13 @@ void Form1::printWindow()
 void Form1::checkPrintJob()
 {
     QString problem;
-    switch (CheckJob(watchedPrinter, watchedJob, &problem)) {
+    switch (printing->check(watchedPrinter, watchedJob, &problem)) {
     case JobProgress::Done:
         printWatch.stop();
         break;
     case JobProgress::Failed:
         printWatch.stop();
-        CancelJob(watchedPrinter, watchedJob);
+        printing->cancel(watchedPrinter, watchedJob);
         tell(problem);
         break;
     case JobProgress::Waiting:

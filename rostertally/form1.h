@@ -14,6 +14,7 @@ class QLineEdit;
 class QMessageBox;
 class QPushButton;
 class QRadioButton;
+struct Printing;
 
 // The fee calculator's one window. Its controls hold all the state; the buttons move their
 // texts through the fee rules and back.
@@ -39,6 +40,7 @@ private:
     QLocale currency;
     QMessageBox *problem = nullptr;
 
+    const Printing *printing = nullptr;
     static constexpr int PrintWatchMs = 1500;
     QTimer printWatch;
     QElapsedTimer watchClock;

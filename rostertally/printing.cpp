@@ -78,8 +78,6 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
     return pdf;
 }
 
-} // namespace
-
 PrintOutcome PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
 {
     PrintOutcome outcome;
@@ -173,4 +171,12 @@ JobProgress CheckJob(const QString &printer, int job, QString *problem)
 void CancelJob(const QString &printer, int job)
 {
     cupsCancelJob2(CUPS_HTTP_DEFAULT, Queue(printer).constData(), job, 0);
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT const Printing *RostertallyPrinting()
+{
+    static const Printing printing{PrintOnDefaultPrinter, CheckJob, CancelJob};
+    return &printing;
 }

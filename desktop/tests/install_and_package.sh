@@ -11,6 +11,7 @@ cmake --install "$build" --prefix "$stage/install/usr" >/dev/null
 expected=(
     usr/bin/velmorathreckoner
     usr/bin/rostertally
+    usr/lib/rostertally/rostertally-printing.so
     usr/share/applications/org.velmorath.Reckoner.desktop
     usr/share/applications/org.velmorath.RosterTally.desktop
     usr/share/metainfo/org.velmorath.Reckoner.metainfo.xml
@@ -62,3 +63,27 @@ xvfb-run -a -s "-screen 0 1024x768x24" "$stage/window-comes-up" \
     "$stage/root/usr/bin/velmorathreckoner" "Velmorath Reckoner"
 xvfb-run -a -s "-screen 0 1024x768x24" "$stage/window-comes-up" \
     "$stage/root/usr/bin/rostertally" "Form1"
+
+# The installed rostertally finds its printing module: Alt+P prints a page through a CUPS
+# daemon of the test's own.
+cat >"$stage/print-installed" <<'CHECK'
+#!/usr/bin/env bash
+"$1" &
+pid=$!
+trap 'kill $pid 2>/dev/null' EXIT
+for _ in $(seq 100); do
+    window=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no window" >&2; exit 1; }
+xdotool windowfocus --sync "$window" key --window "$window" alt+p
+for _ in $(seq 100); do
+    [ -s "$PRINT_OUTPUT" ] && { echo "installed rostertally printed $(stat -c %s "$PRINT_OUTPUT") bytes"; exit 0; }
+    sleep 0.1
+done
+echo "installed rostertally printed nothing" >&2
+exit 1
+CHECK
+chmod +x "$stage/print-installed"
+"$(dirname "$0")/../../rostertally/tests/with_cupsd.sh" \
+    xvfb-run -a -s "-screen 0 1024x768x24" "$stage/print-installed" "$stage/root/usr/bin/rostertally"
