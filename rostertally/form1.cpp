@@ -183,16 +183,12 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     connect(periods, &QButtonGroup::idToggled, this, &Form1::keepOneTabStopInGroup);
     keepOneTabStopInGroup();
 
-    QWidget *order[] = {Command1, Command2, Command3, options[0], options[1], options[2],
-                        options[3], options[4], options[5], Command4};
-    for (size_t i = 0; i + 1 < std::size(order); ++i)
+    QList<QWidget *> order{Command1, Command2, Command3};
+    order << QList<QWidget *>(options.begin(), options.end()) << Command4
+          << QList<QWidget *>(names.begin(), names.end())
+          << QList<QWidget *>(months.begin(), months.end());
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
-    setTabOrder(Command4, names[0]);
-    for (int row = 0; row + 1 < CharacterSlots; ++row)
-        setTabOrder(names[row], names[row + 1]);
-    setTabOrder(names[CharacterSlots - 1], months[0]);
-    for (int row = 0; row + 1 < CharacterSlots; ++row)
-        setTabOrder(months[row], months[row + 1]);
     Command1->setFocus();
 
     // For screen readers: each entry names its row, each result says what it is, and the
