@@ -424,7 +424,11 @@ double RoundForDisplay(double amount, int places)
                                        std::chars_format::scientific, 14);
     const std::string_view text(buffer, written.ptr - buffer); // d.ddddddddddddddde±x
     std::string digits = std::string(1, text[0]) + std::string(text.substr(2, 14));
-    const int exponent = std::atoi(text.data() + text.find('e') + 1);
+    // to_chars writes no terminating NUL: the exponent is read within the text written.
+    int exponent = 0;
+    const std::string_view exponentText = text.substr(text.find('e') + 1);
+    std::from_chars(exponentText.data() + (exponentText.front() == '+'),
+                    exponentText.data() + exponentText.size(), exponent);
 
     const int keep = exponent + 1 + places; // digits that stand before the rounding point
     std::string kept;
