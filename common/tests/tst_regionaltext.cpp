@@ -36,6 +36,8 @@ private slots:
     void numberText();
     void currencyText_data();
     void currencyText();
+    void largestValuesReadBackFinite_data();
+    void largestValuesReadBackFinite();
     void currencyDecimals();
     void roundToInt32_data();
     void roundToInt32();
@@ -171,6 +173,9 @@ void TestRegionalText::numberText_data()
     QTest::newRow("15 digits") << 0.1 + 0.2 << US << "0.3";
     QTest::newRow("large") << 1e15 << US << "1e+15";
     QTest::newRow("small") << 1.5e-7 << Germany << "1,5e-07";
+    QTest::newRow("largest") << std::numeric_limits<double>::max() << US << "1.79769313486231e+308";
+    QTest::newRow("de largest negative") << -std::numeric_limits<double>::max() << Germany
+                                         << "-1,79769313486231e+308";
 }
 
 void TestRegionalText::numberText()
@@ -196,6 +201,19 @@ void TestRegionalText::currencyText_data()
     QTest::newRow("us no decimals") << 2.5 << 0 << US << "$3";
     QTest::newRow("de grouped") << 1234567.891 << 2 << Germany << "1.234.567,89\u00a0€";
     QTest::newRow("de rounds to zero") << -0.004 << 2 << Germany << "0,00\u00a0€";
+    // Past the 15th significant digit the shown digits are 0, whatever the double holds there.
+    QTest::newRow("us past 15 digits") << 7123456789012.3 * 9.95 << 2 << US << "$70,878,395,050,672.40";
+    QTest::newRow("us 18 digits") << 123456789012345678.0 * 9.95 << 2 << US
+                                  << "$1,228,395,050,672,840,000.00";
+    QTest::newRow("de 18 digits") << -123456789012345678.0 * 9.95 << 2 << Germany
+                                  << "-1.228.395.050.672.840.000,00\u00a0€";
+    QTest::newRow("us 15 digits halfway") << 1234567890123.45 << 1 << US << "$1,234,567,890,123.5";
+    QTest::newRow("us rounds to a new digit") << 999.995 << 2 << US << "$1,000.00";
+    // 15 digits of the largest double would round past it, to a text that reads as infinity.
+    QTest::newRow("us largest") << std::numeric_limits<double>::max() << 2 << US
+                                << "$179,769,313,486,231" + QString(",000").repeated(98) + ".00";
+    QTest::newRow("us largest negative") << -std::numeric_limits<double>::max() << 0 << US
+                                         << "($179,769,313,486,231" + QString(",000").repeated(98) + ")";
 }
 
 void TestRegionalText::currencyText()
@@ -206,6 +224,35 @@ void TestRegionalText::currencyText()
     QFETCH(QString, expected);
     const std::optional<int> places = decimals < 0 ? std::nullopt : std::optional<int>(decimals);
     QCOMPARE(CurrencyText(amount, places, locale), expected);
+}
+
+void TestRegionalText::largestValuesReadBackFinite_data()
+{
+    QTest::addColumn<double>("value");
+    const double largest = std::numeric_limits<double>::max();
+    QTest::newRow("largest") << largest;
+    QTest::newRow("below largest") << std::nextafter(largest, 0.0);
+    QTest::newRow("near the 15-digit halfway") << 1.797693134862315e308;
+    QTest::newRow("below the 15-digit halfway") << std::nextafter(1.797693134862315e308, 0.0);
+    QTest::newRow("largest negative") << -largest;
+    // The largest cost the fee rules can price: months times 9.95 just below the largest.
+    QTest::newRow("largest cost") << 1.806726768705845e+307 * 9.95;
+}
+
+// A finite value shows as a finite text, in locales that write it each their own way.
+void TestRegionalText::largestValuesReadBackFinite()
+{
+    QFETCH(double, value);
+    QVERIFY(std::isfinite(value));
+    for (const QLocale &locale : {US, Germany, QLocale(QLocale::Arabic, QLocale::Egypt),
+                                  QLocale(QLocale::Hindi, QLocale::India)}) {
+        for (const QString &text : {NumberText(value, locale), CurrencyText(value, 2, locale),
+                                    CurrencyText(value, std::nullopt, locale)}) {
+            const OptionalDouble read = ReadNumber(text, locale, locale);
+            QVERIFY2(read && std::isfinite(*read), qPrintable(Describe(locale, text)));
+            QVERIFY2(std::fabs(*read - value) <= std::fabs(value) * 1e-14, qPrintable(Describe(locale, text)));
+        }
+    }
 }
 
 void TestRegionalText::currencyDecimals()

@@ -83,6 +83,14 @@ void TestFeeRules::costLines_data()
     QTest::newRow("hexadecimal") << "Gus" << "&HC" << "Gus has cost you $119.40";
     QTest::newRow("name with blanks") << "Sir Hal" << " 1 0 " << "Sir Hal has cost you $99.50";
     QTest::newRow("grouped") << "Ivy" << "1000000" << "Ivy has cost you $9,950,000.00";
+    // Past 15 significant digits the shown digits are 0, never a double's binary noise.
+    QTest::newRow("past 15 digits") << "Jo" << "7123456789012.3"
+                                    << "Jo has cost you $70,878,395,050,672.40";
+    QTest::newRow("18 digits") << "Kit" << "123456789012345678"
+                               << "Kit has cost you $1,228,395,050,672,840,000.00";
+    // A cost just below the largest double is finite and shows so.
+    QTest::newRow("largest cost") << "Lu" << "1.806726768705845e+307"
+                                  << "Lu has cost you $179,769,313,486,231" + QString(",000").repeated(98) + ".00";
 }
 
 void TestFeeRules::costLines()
