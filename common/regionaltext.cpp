@@ -287,14 +287,30 @@ QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &e
 
 QLocale LocaleFromPosixName(const QString &name)
 {
-    // "de_DE.UTF-8@euro": the codeset and the modifier do not change the format. A modifier
-    // names a script only for the few locales that have one ("sr_RS@latin").
-    QString base = name.section(u'@', 0, 0).section(u'.', 0, 0);
+    // "de_DE.UTF-8@euro": the codeset and most modifiers do not change the format; a few
+    // modifiers name a script ("sr_RS@latin", "uz_UZ@cyrillic", "ks_IN@devanagari").
+    const QString base = name.section(u'@', 0, 0).section(u'.', 0, 0);
     if (base.isEmpty() || base == u"C" || base == u"POSIX")
         return QLocale::c();
-    if (name.contains(u"@latin"))
-        base.insert(base.indexOf(u'_') < 0 ? base.size() : base.indexOf(u'_'), u"_Latn");
-    return QLocale(base);
+    const QLocale plain(base);
+    static constexpr struct
+    {
+        QStringView modifier;
+        QLocale::Script script;
+    } scripts[] = {{u"latin", QLocale::LatinScript},
+                   {u"cyrillic", QLocale::CyrillicScript},
+                   {u"devanagari", QLocale::DevanagariScript}};
+    const QString modifier = name.section(u'@', 1);
+    for (const auto &[named, script] : scripts) {
+        if (modifier != named)
+            continue;
+        // Qt falls back to another locale where it has none in that script.
+        const QLocale scripted(plain.language(), script, plain.territory());
+        if (scripted.language() == plain.language() && scripted.script() == script
+            && scripted.territory() == plain.territory())
+            return scripted;
+    }
+    return plain;
 }
 
 const QLocale &UserNumberLocale()

@@ -301,17 +301,25 @@ void TestRegionalText::localeFromEnvironment_data()
     QTest::addColumn<QString>("currency");
 
     QTest::newRow("nothing set") << QStringList{} << "C" << "C";
-    QTest::newRow("lang only") << QStringList{"LANG=de_DE.UTF-8"} << "de_DE" << "de_DE";
+    QTest::newRow("lang only") << QStringList{"LANG=de_DE.UTF-8"} << "de_Latn_DE" << "de_Latn_DE";
     QTest::newRow("monetary over lang")
-        << QStringList{"LANG=en_US.UTF-8", "LC_MONETARY=de_DE.UTF-8"} << "en_US" << "de_DE";
+        << QStringList{"LANG=en_US.UTF-8", "LC_MONETARY=de_DE.UTF-8"} << "en_Latn_US" << "de_Latn_DE";
     QTest::newRow("numeric over lang")
-        << QStringList{"LANG=en_US.UTF-8", "LC_NUMERIC=fr_FR.UTF-8"} << "fr_FR" << "en_US";
+        << QStringList{"LANG=en_US.UTF-8", "LC_NUMERIC=fr_FR.UTF-8"} << "fr_Latn_FR" << "en_Latn_US";
     QTest::newRow("all over everything")
-        << QStringList{"LANG=en_US.UTF-8", "LC_MONETARY=de_DE", "LC_ALL=ja_JP.UTF-8"} << "ja_JP"
-        << "ja_JP";
+        << QStringList{"LANG=en_US.UTF-8", "LC_MONETARY=de_DE", "LC_ALL=ja_JP.UTF-8"} << "ja_Jpan_JP"
+        << "ja_Jpan_JP";
     QTest::newRow("posix") << QStringList{"LANG=POSIX"} << "C" << "C";
-    QTest::newRow("modifier") << QStringList{"LANG=sr_RS@latin"} << "sr_Latn_RS"
-                              << "sr_Latn_RS";
+    QTest::newRow("latin") << QStringList{"LANG=sr_RS@latin"} << "sr_Latn_RS" << "sr_Latn_RS";
+    QTest::newRow("cyrillic") << QStringList{"LANG=uz_UZ.UTF-8@cyrillic"} << "uz_Cyrl_UZ"
+                              << "uz_Cyrl_UZ";
+    QTest::newRow("devanagari") << QStringList{"LC_ALL=ks_IN.UTF-8@devanagari"} << "ks_Deva_IN"
+                                << "ks_Deva_IN";
+    QTest::newRow("no script modifier") << QStringList{"LANG=de_DE.UTF-8@euro"} << "de_Latn_DE"
+                                        << "de_Latn_DE";
+    // Qt has no Belarusian in Latin script: the locale's own script, not another locale.
+    QTest::newRow("script qt lacks") << QStringList{"LANG=be_BY.UTF-8@latin"} << "be_Cyrl_BY"
+                                     << "be_Cyrl_BY";
 }
 
 void TestRegionalText::localeFromEnvironment()
@@ -322,11 +330,13 @@ void TestRegionalText::localeFromEnvironment()
     QProcessEnvironment environment;
     for (const QString &variable : variables)
         environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    // name() drops the script; the C locale has none to name.
     auto name = [](const QLocale &locale) {
-        // bcp47Name() keeps a script that name() drops.
-        return locale.script() == QLocale::LatinScript && locale.language() == QLocale::Serbian
-                   ? QStringLiteral("sr_Latn_RS")
-                   : locale.name();
+        if (locale.language() == QLocale::C)
+            return QStringLiteral("C");
+        return QStringLiteral("%1_%2_%3").arg(QLocale::languageToCode(locale.language()),
+                                              QLocale::scriptToCode(locale.script()),
+                                              QLocale::territoryToCode(locale.territory()));
     };
     QCOMPARE(name(LocaleFromEnvironment("LC_NUMERIC", environment)), numbers);
     QCOMPARE(name(LocaleFromEnvironment("LC_MONETARY", environment)), currency);
