@@ -1,6 +1,8 @@
 // ReadNumber over any text in any locale the platform knows. The first two bytes choose the
 // locale, the rest is the text in UTF-8. Whatever ReadNumber reads, NumberText writes a text
-// that reads back to the same value, and CurrencyText an amount that reads back too.
+// that reads back to the same value, and CurrencyText an amount that reads back too and shows
+// the digits and sign of the decimal reference.
+#include "decimalreference.h"
 #include "regionaltext.h"
 
 #include <cmath>
@@ -29,11 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!again || NumberText(*again, locale) != written || std::fabs(*again - *value) > tolerance)
         abort();
 
-    if (std::fabs(*value) < 1e18) {
-        const QString amount = CurrencyText(*value, 2, locale);
-        const std::optional<double> read = ReadNumber(amount, locale, locale);
-        if (!read || CurrencyText(*read, 2, locale) != amount
-            || std::fabs(*read - *value) > 0.0051 + std::fabs(*value) * 1e-14)
+    const QString amount = CurrencyText(*value, 2, locale);
+    const std::optional<double> read = ReadNumber(amount, locale, locale);
+    if (!read || CurrencyText(*read, 2, locale) != amount
+        || std::fabs(*read - *value) > 0.0051 + std::fabs(*value) * 1e-14)
+        abort();
+    for (int places : {0, 2, 3}) {
+        if (DecimalReference::ShownInText(CurrencyText(*value, places, locale), locale.negativeSign())
+            != DecimalReference::ShownAmount(*value, places))
             abort();
     }
     return 0;
