@@ -103,6 +103,10 @@ struct Format
                 leadingGroup = std::max({leadingGroup, secondaryGroup, runs.front()});
             }
         }
+        // Where the locale's decimal separator is on no keyboard key (Arabic's U+066B), the
+        // keyboard's '.' and the system's own locale data give '.'.
+        if (decimal != U"." && decimal != U"," && group != U".")
+            keyboardDecimal.push_back(U'.');
         // A symbol may begin with the ISO code ("MOP$" and "MOP"): try the longer first.
         if (isoCode.size() > symbol.size())
             std::swap(isoCode, symbol);
@@ -130,6 +134,7 @@ struct Format
     }
 
     Text32 decimal, group, exponent, minus, plus;
+    Text32 keyboardDecimal; // read as the decimal separator too; empty for none
     Text32 symbol, isoCode; // the longer first
     char32_t zeroDigit = U'0';
     int primaryGroup = 0; // 0: the locale does not group
@@ -212,8 +217,11 @@ std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
             return std::nullopt;
     }
 
-    if (tokenAt(i, format.decimal)) {
-        i += format.decimal.size();
+    const View32 decimal = tokenAt(i, format.decimal)           ? format.decimal
+                           : tokenAt(i, format.keyboardDecimal) ? format.keyboardDecimal
+                                                                : View32();
+    if (!decimal.empty()) {
+        i += decimal.size();
         ascii.push_back('.');
         for (int d; (d = digitAt(i)) >= 0; ++i) {
             ascii.push_back(char('0' + d));

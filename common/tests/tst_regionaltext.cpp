@@ -100,6 +100,17 @@ void TestRegionalText::readNumber_data()
         << QLocale(QLocale::Ewe, QLocale::Ghana) << "GH₵33333,333,333,333,300.00"
         << OptionalDouble(33333333333333300);
     QTest::newRow("eg native digits") << egypt << "\u0661\u0662\u0663" << OptionalDouble(123);
+    // The keyboard's '.' where the locale's decimal separator is on no key, and nowhere else.
+    QTest::newRow("eg keyboard point") << egypt << "10.5" << OptionalDouble(10.5);
+    QTest::newRow("eg own separator") << egypt << "10\u066b5" << OptionalDouble(10.5);
+    QTest::newRow("eg keyboard point native digits")
+        << egypt << "\u0661\u0660.\u0665" << OptionalDouble(10.5);
+    QTest::newRow("eg keyboard point amount") << egypt << "-10.50 ج.م." << OptionalDouble(-10.5);
+    QTest::newRow("eg two points") << egypt << "1.2.3" << fails;
+    QTest::newRow("eg comma is no decimal") << egypt << "10,5" << fails;
+    QTest::newRow("ir keyboard point")
+        << QLocale(QLocale::Persian, QLocale::Iran) << "\u06f1\u06f0.\u06f5" << OptionalDouble(10.5);
+    QTest::newRow("fr point is no decimal") << france << "10.5" << fails;
     QTest::newRow("eg ascii digits") << egypt << "123" << OptionalDouble(123);
     QTest::newRow("us foreign digits") << US << "\u0661\u0662" << fails;
     QTest::newRow("bidi marks") << US << "\u200e-12\u200f" << OptionalDouble(-12);
