@@ -1,8 +1,10 @@
+// Reading numbers and amounts from text: ReadNumber in the regional format, ReadLeadingNumber
+// the same in every locale.
 #include "regionaltext.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -282,57 +284,6 @@ std::optional<double> ReadIn(const Text32 &text, const QLocale &locale, bool asC
 
 } // namespace
 
-QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &environment)
-{
-    for (const QString &variable : {QStringLiteral("LC_ALL"), QString::fromLatin1(category),
-                                   QStringLiteral("LANG")}) {
-        const QString value = environment.value(variable);
-        if (!value.isEmpty())
-            return LocaleFromPosixName(value);
-    }
-    return QLocale::c();
-}
-
-QLocale LocaleFromPosixName(const QString &name)
-{
-    // "de_DE.UTF-8@euro": the codeset and most modifiers do not change the format; a few
-    // modifiers name a script ("sr_RS@latin", "uz_UZ@cyrillic", "ks_IN@devanagari").
-    const QString base = name.section(u'@', 0, 0).section(u'.', 0, 0);
-    if (base.isEmpty() || base == u"C" || base == u"POSIX")
-        return QLocale::c();
-    const QLocale plain(base);
-    static constexpr struct
-    {
-        QStringView modifier;
-        QLocale::Script script;
-    } scripts[] = {{u"latin", QLocale::LatinScript},
-                   {u"cyrillic", QLocale::CyrillicScript},
-                   {u"devanagari", QLocale::DevanagariScript}};
-    const QString modifier = name.section(u'@', 1);
-    for (const auto &[named, script] : scripts) {
-        if (modifier != named)
-            continue;
-        // Qt falls back to another locale where it has none in that script.
-        const QLocale scripted(plain.language(), script, plain.territory());
-        if (scripted.language() == plain.language() && scripted.script() == script
-            && scripted.territory() == plain.territory())
-            return scripted;
-    }
-    return plain;
-}
-
-const QLocale &UserNumberLocale()
-{
-    static const QLocale locale = LocaleFromEnvironment("LC_NUMERIC", QProcessEnvironment::systemEnvironment());
-    return locale;
-}
-
-const QLocale &UserCurrencyLocale()
-{
-    static const QLocale locale = LocaleFromEnvironment("LC_MONETARY", QProcessEnvironment::systemEnvironment());
-    return locale;
-}
-
 std::optional<double> ReadNumber(const QString &text, const QLocale &numbers,
                                  const QLocale &currency)
 {
@@ -402,148 +353,4 @@ double ReadLeadingNumber(const QString &text)
             number.insert(after, "0");
     }
     return DecimalToDouble(number);
-}
-
-QString NumberText(qint32 value)
-{
-    return QString::number(value);
-}
-
-QString NumberText(double value, const QLocale &numbers)
-{
-    if (value == 0)
-        return QStringLiteral("0"); // negative zero too
-    QString text = QString::number(value, 'g', 15);
-    // The only 15-digit text of a finite value that reads back as infinity.
-    if (text.endsWith(u"1.79769313486232e+308"))
-        text.replace(QStringLiteral("1.79769313486232e+308"), QStringLiteral("1.79769313486231e+308"));
-    text.replace(u'.', numbers.decimalPoint());
-    return text;
-}
-
-int CurrencyDecimals(const QLocale &currency)
-{
-    // The count is not public; read it off an amount the locale writes. A plain symbol keeps
-    // a currency symbol that holds the decimal separator ("kr.") out of the way.
-    const Text32 text = Fold(currency.toCurrencyString(1.0, QStringLiteral("X")));
-    const Text32 decimal = Fold(currency.decimalPoint());
-    const Format format(currency, false);
-    const size_t at = text.rfind(decimal);
-    if (decimal.empty() || at == Text32::npos)
-        return 0;
-    int count = 0;
-    for (size_t i = at + decimal.size(); i < text.size() && format.DigitValue(text[i]) >= 0; ++i)
-        ++count;
-    return count;
-}
-
-namespace {
-
-// 15 significant digits of the largest double round up past it; the digit below is shown there
-// so that a finite value always shows as a finite text.
-constexpr std::string_view LargestDigits = "179769313486232";
-constexpr std::string_view LargestShownDigits = "179769313486231";
-constexpr int LargestExponent = 308;
-
-// An amount as shown: `digits` is the amount times 10^places as a whole number, at least
-// places + 1 digits long.
-struct ShownAmount
-{
-    std::string digits;
-    bool negative = false;
-};
-
-// The amount rounded to `places` decimals as a person rounds its decimal form: taken at 15
-// significant digits (what NumberText shows), then halves away from zero. Rounding the binary
-// value instead would show 9.95 * 0.5 = 4.97499999... as 4.97. The result stays decimal: a
-// double again would bring back binary noise past the 15th digit.
-ShownAmount RoundForDisplay(double amount, int places)
-{
-    ShownAmount shown;
-    if (amount != 0) {
-        char buffer[40];
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(amount),
-                                           std::chars_format::scientific, 14);
-        const std::string_view text(buffer, written.ptr - buffer); // d.ddddddddddddddde±x
-        std::string digits = std::string(1, text[0]) + std::string(text.substr(2, 14));
-        // to_chars writes no terminating NUL: the exponent is read within the text written.
-        int exponent = 0;
-        const std::string_view exponentText = text.substr(text.find('e') + 1);
-        std::from_chars(exponentText.data() + (exponentText.front() == '+'),
-                        exponentText.data() + exponentText.size(), exponent);
-        if (exponent == LargestExponent && digits == LargestDigits)
-            digits = LargestShownDigits;
-
-        const int keep = exponent + 1 + places; // digits that stand before the rounding point
-        if (keep >= int(digits.size())) {
-            shown.digits = digits + std::string(keep - digits.size(), '0');
-        } else if (keep >= 0) {
-            shown.digits = digits.substr(0, keep);
-            if (digits[keep] >= '5') {
-                int i = int(shown.digits.size()) - 1;
-                for (; i >= 0 && shown.digits[i] == '9'; --i)
-                    shown.digits[i] = '0';
-                if (i < 0)
-                    shown.digits.insert(shown.digits.begin(), '1');
-                else
-                    ++shown.digits[i];
-            }
-        }
-    }
-    shown.digits.erase(0, std::min(shown.digits.find_first_not_of('0'), shown.digits.size()));
-    shown.negative = amount < 0 && !shown.digits.empty(); // no "-0.00" and no "($0.00)"
-    if (int(shown.digits.size()) < places + 1)
-        shown.digits.insert(0, places + 1 - shown.digits.size(), '0');
-    return shown;
-}
-
-// Stands for the currency symbol while the digits are put in, in case a symbol holds digits.
-constexpr char32_t SymbolStandIn = U'\uE000';
-
-} // namespace
-
-QString CurrencyText(double amount, std::optional<int> decimals, const QLocale &currency)
-{
-    const int places = decimals ? *decimals : CurrencyDecimals(currency);
-    if (!std::isfinite(amount))
-        return currency.toCurrencyString(amount, QString(), places);
-    const ShownAmount shown = RoundForDisplay(amount, places);
-
-    // The locale writes an amount with as many whole digits and the same sign: its grouping,
-    // digits, symbol and negative form. Its digits are then replaced by the shown ones.
-    // 1.5 x 10^n keeps its digit count when written, where 10^n may come out as 99...9.
-    const int wholeDigits = int(shown.digits.size()) - places;
-    const std::string patternText = (shown.negative ? "-1.5e" : "1.5e") + std::to_string(wholeDigits - 1);
-    double pattern = 0;
-    std::from_chars(patternText.data(), patternText.data() + patternText.size(), pattern);
-
-    QString symbol = currency.currencySymbol(QLocale::CurrencySymbol);
-    if (symbol.isEmpty())
-        symbol = currency.currencySymbol(QLocale::CurrencyIsoCode);
-    const QString standIn = QString::fromUcs4(&SymbolStandIn, 1);
-    std::u32string text = currency.toCurrencyString(pattern, standIn, places).toStdU32String();
-
-    const std::u32string zero = currency.zeroDigit().toStdU32String();
-    const char32_t zeroDigit = zero.size() == 1 ? zero.front() : U'0';
-    size_t next = 0;
-    std::u32string out;
-    for (const char32_t c : text) {
-        if (c >= zeroDigit && c <= zeroDigit + 9 && next < shown.digits.size())
-            out.push_back(zeroDigit + char32_t(shown.digits[next++] - '0'));
-        else if (c == SymbolStandIn)
-            out += symbol.toStdU32String();
-        else
-            out.push_back(c);
-    }
-    return QString::fromStdU32String(out);
-}
-
-std::optional<qint32> RoundToInt32(double value)
-{
-    // nearbyint follows the current rounding mode, which is to-nearest-even unless someone
-    // changed it; nothing in these programs does.
-    const double rounded = std::nearbyint(value);
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-        return std::nullopt;
-    return qint32(rounded);
 }
