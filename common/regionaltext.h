@@ -19,12 +19,15 @@ const QLocale &UserCurrencyLocale();
 QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &environment);
 
 // The locale named by a POSIX locale name such as "de_DE.UTF-8" or "sr_RS@latin"; "C", "POSIX"
-// and "" give the C locale.
+// and "" give the C locale. The modifiers @latin, @cyrillic and @devanagari choose that script
+// where Qt has the locale in it; other modifiers change nothing.
 QLocale LocaleFromPosixName(const QString &name);
 
 // Reads the whole text as one number: either as a number of `numbers` or as an amount of
 // `currency` (its symbol or ISO code before or behind, a sign or parentheses for negatives).
 // Reads back every text NumberText and CurrencyText write. Too large a number gives infinity.
+// Where the locale's decimal separator is neither '.' nor ',' (Arabic's U+066B), '.' is read as
+// one too, unless the locale groups with it.
 std::optional<double> ReadNumber(const QString &text,
                                  const QLocale &numbers = UserNumberLocale(),
                                  const QLocale &currency = UserCurrencyLocale());
@@ -38,12 +41,14 @@ double ReadLeadingNumber(const QString &text);
 QString NumberText(qint32 value);
 
 // At most 15 significant digits, no trailing zeros, the regional decimal separator, no grouping;
-// an exponent form (1e+15) for very large and very small values.
+// an exponent form (1e+15) for very large and very small values. A finite value always gives a
+// finite text: the largest doubles show as 1.79769313486231e+308.
 QString NumberText(double value, const QLocale &numbers = UserNumberLocale());
 
 // The amount in the regional currency format, with `decimals` places or the currency's own.
-// An amount whose 15-digit decimal form lies exactly halfway rounds away from zero (4.975 shows
-// 4.98), and one that rounds to zero shows without a minus.
+// The digits shown are those of the amount's 15-digit decimal form (0 past the 15th), rounded
+// to the places; one that lies exactly halfway rounds away from zero (4.975 shows 4.98), and one
+// that rounds to zero shows without a minus. A finite amount always gives a finite text.
 QString CurrencyText(double amount, std::optional<int> decimals = std::nullopt,
                      const QLocale &currency = UserCurrencyLocale());
 
