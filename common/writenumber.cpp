@@ -131,7 +131,7 @@ QString CurrencyText(double amount, std::optional<int> decimals, const QLocale &
     if (symbol.isEmpty())
         symbol = currency.currencySymbol(QLocale::CurrencyIsoCode);
     const QString standIn = QString::fromUcs4(&SymbolStandIn, 1);
-    std::u32string text = currency.toCurrencyString(pattern, standIn, places).toStdU32String();
+    const std::u32string text = currency.toCurrencyString(pattern, standIn, places).toStdU32String();
 
     const char32_t zeroDigit = ZeroDigit(currency);
     size_t next = 0;
