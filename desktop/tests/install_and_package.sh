@@ -51,14 +51,17 @@ if ! (cd "$work/velmorath-calculators" \
     echo "dpkg-buildpackage failed; its whole output is in $work/build.log" >&2
     exit 1
 fi
-deb=$work/velmorath-calculators_1.0.0_amd64.deb
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+changes=$work/velmorath-calculators_${version}_$(dpkg --print-architecture).changes
+deb=${changes%.changes}.deb
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
 
 # Informational tags are shown; any error or warning fails.
-lintian --display-info --fail-on error,warning "$work"/velmorath-calculators_1.0.0_amd64.changes \
-    2>&1 | tee "$work/lintian.log"
-[ "${PIPESTATUS[0]}" -eq 0 ] || { echo "lintian found errors or warnings" >&2; exit 1; }
-! grep -E '^[EW]: ' "$work/lintian.log" >/dev/null || { echo "lintian found errors or warnings" >&2; exit 1; }
+if ! lintian --display-info --fail-on error,warning "$changes" 2>&1 | tee "$work/lintian.log" \
+   || grep -qE '^[EW]: ' "$work/lintian.log"; then
+    echo "lintian found errors or warnings" >&2
+    exit 1
+fi
 echo "lintian: no error, no warning"
 
 depends=$(dpkg-deb -f "$deb" Depends)
