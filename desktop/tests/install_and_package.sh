@@ -90,6 +90,15 @@ pid=$!
 for _ in $(seq 100); do
     if xwininfo -root -tree | grep -q "\"$title\""; then
         echo "$(basename "$program"): window \"$title\" is up"
+        # A fixed-size window asks the window manager for no maximise (Motif hints: flags,
+        # functions, decorations; 0x10 and 0x40 are maximise).
+        hints=$(xprop -name "$title" _MOTIF_WM_HINTS | sed 's/.* = //')
+        IFS=', ' read -r -a hint <<<"$hints"
+        if (( ${#hint[@]} < 3 || (hint[1] & 0x10) || (hint[2] & 0x40) )); then
+            echo "$(basename "$program") offers to maximise: _MOTIF_WM_HINTS = $hints" >&2
+            kill $pid
+            exit 1
+        fi
         kill $pid
         exit 0
     fi
