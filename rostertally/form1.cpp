@@ -151,6 +151,7 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(7920 / Twips, 5985 / Twips);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     QWidget *frame = nullptr;
     for (const Control &control : Controls) {

@@ -166,6 +166,7 @@ Form1::Form1(const QLocale &numbers, QWidget *parent) : QWidget(parent), numbers
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmorath Reckoner"));
     setFixedSize(9120 / Twips, 5040 / Twips);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setAutoFillBackground(true);
     setBackgroundRole(SystemColour(6));
 

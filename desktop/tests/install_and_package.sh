@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs the build into a staging folder and checks what lands where; then makes the Debian
-# package, unpacks it into another, and starts each program it holds on an X server of its
-# own until its window is there.
+# Installs the build into a staging folder and checks what lands where; builds the Debian package
+# with debhelper from a copy of the sources, as a packager would, and lints it; then unpacks it
+# into another folder and starts each program it holds on an X server of its own until its
+# window is there.
 set -euo pipefail
 build=$1
+source=$(cd "$(dirname "$0")/../.." && pwd)
 stage=$(mktemp -d "${TMPDIR:-/tmp}/install-test.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 
@@ -16,6 +18,8 @@ expected=(
     usr/share/applications/org.velmorath.RosterTally.desktop
     usr/share/metainfo/org.velmorath.Reckoner.metainfo.xml
     usr/share/metainfo/org.velmorath.RosterTally.metainfo.xml
+    usr/share/man/man1/velmorathreckoner.1.gz
+    usr/share/man/man1/rostertally.1.gz
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=(usr/share/icons/hicolor/${size}x${size}/apps/{velmorathreckoner,rostertally}.png)
@@ -25,15 +29,54 @@ for file in "${expected[@]}"; do
 done
 echo "installed: ${#expected[@]} files"
 
-(cd "$build" && cpack -G DEB -B "$stage/package" >/dev/null)
-deb=$(ls "$stage"/package/*.deb)
-echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+# The installed manual pages, as man reads them: any warning of groff's fails.
+for page in "$stage"/install/usr/share/man/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || { echo "$(basename "$page"): $warnings" >&2; exit 1; }
+done
+echo "manual pages render without warnings"
+
+# debhelper writes into the tree it builds (debian/.debhelper, debian/files, obj-*), so it builds
+# a copy. The copy keeps one path inside the build folder so that ccache finds its earlier work.
+work=$build/debian-package
+rm -rf "$work"
+mkdir -p "$work/velmorath-calculators"
+tar -C "$source" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . \
+    | tar -C "$work/velmorath-calculators" -xf -
+ccache_dir=$(ccache -k cache_dir 2>/dev/null || true)
+if ! (cd "$work/velmorath-calculators" \
+      && env ${ccache_dir:+CCACHE_DIR="$ccache_dir"} DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
+             dpkg-buildpackage -us -uc -b </dev/null >"$work/build.log" 2>&1); then
+    tail -n 40 "$work/build.log" >&2
+    echo "dpkg-buildpackage failed; its whole output is in $work/build.log" >&2
+    exit 1
+fi
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+changes=$work/velmorath-calculators_${version}_$(dpkg --print-architecture).changes
+deb=${changes%.changes}.deb
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+
+# Informational tags are shown; any error or warning fails.
+if ! lintian --display-info --fail-on error,warning "$changes" 2>&1 | tee "$work/lintian.log" \
+   || grep -qE '^[EW]: ' "$work/lintian.log"; then
+    echo "lintian found errors or warnings" >&2
+    exit 1
+fi
+echo "lintian: no error, no warning"
+
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libqt6widgets6 libqt6printsupport6 libcups2; do
+for library in libqt6widgets6 libqt6printsupport6 libcups2 qt6-wayland; do
     grep -q "$library" <<<"$depends" || { echo "no dependency on $library" >&2; exit 1; }
 done
+# The printing module is private to rostertally: no ldconfig and no shared library triggers.
+dpkg-deb -e "$deb" "$stage/control"
+if grep -rs ldconfig "$stage/control" >/dev/null; then
+    echo "the package's control files call ldconfig" >&2
+    exit 1
+fi
 dpkg-deb -x "$deb" "$stage/root"
+expected+=(usr/share/doc/velmorath-calculators/changelog.gz usr/share/doc/velmorath-calculators/copyright)
 for file in "${expected[@]}"; do
     [ -e "$stage/root/$file" ] || { echo "not in the package: $file" >&2; exit 1; }
 done
@@ -47,6 +90,15 @@ pid=$!
 for _ in $(seq 100); do
     if xwininfo -root -tree | grep -q "\"$title\""; then
         echo "$(basename "$program"): window \"$title\" is up"
+        # A fixed-size window asks the window manager for no maximise (Motif hints: flags,
+        # functions, decorations; 0x10 and 0x40 are maximise).
+        hints=$(xprop -name "$title" _MOTIF_WM_HINTS | sed 's/.* = //')
+        IFS=', ' read -r -a hint <<<"$hints"
+        if (( ${#hint[@]} < 3 || (hint[1] & 0x10) || (hint[2] & 0x40) )); then
+            echo "$(basename "$program") offers to maximise: _MOTIF_WM_HINTS = $hints" >&2
+            kill $pid
+            exit 1
+        fi
         kill $pid
         exit 0
     fi

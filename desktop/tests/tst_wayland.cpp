@@ -1,0 +1,231 @@
+// One window of ours shown natively by a Wayland compositor (with_weston.sh starts it), seen
+// through the compositor's own screenshot. Built once per program: WINDOW_CAPTION,
+// WINDOW_WIDTH and WINDOW_HEIGHT name the window, FEE_WINDOW picks the fee window's checks.
+#include "form1.h"
+#include "regionaltext.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+// Where the window's own rendering of itself stands in the screenshot, if it does: the place
+// where it differs least, and there in at most one pixel in a hundred (a caret, a hover).
+std::optional<QPoint> Find(const QImage &shot, const QImage &contents)
+{
+    const int w = contents.width(), h = contents.height();
+    const auto row = [](const QImage &image, int y) {
+        return reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    };
+    std::optional<QPoint> best;
+    qint64 fewest = qint64(w) * h / 100 + 1;
+    for (int top = 0; top + h <= shot.height(); ++top) {
+        for (int left = 0; left + w <= shot.width(); ++left) {
+            // A cheap first look at a few pixels of the top row before the whole comparison.
+            const QRgb *first = row(shot, top) + left;
+            if (first[0] != row(contents, 0)[0] || first[w / 2] != row(contents, 0)[w / 2]
+                || first[w - 1] != row(contents, 0)[w - 1])
+                continue;
+            qint64 differing = 0;
+            for (int y = 0; y < h && differing < fewest; ++y) {
+                const QRgb *a = row(shot, top + y) + left, *b = row(contents, y);
+                for (int x = 0; x < w; ++x)
+                    differing += a[x] != b[x];
+            }
+            if (differing < fewest) {
+                fewest = differing;
+                best = QPoint(left, top);
+            }
+        }
+    }
+    return best;
+}
+
+// A picture of the whole output, taken by weston itself.
+QImage Screenshot()
+{
+    QTemporaryDir folder;
+    QProcess shooter;
+    shooter.setWorkingDirectory(folder.path());
+    shooter.start(QStringLiteral("weston-screenshooter"), {});
+    if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0) {
+        qWarning() << "weston-screenshooter:" << shooter.readAllStandardError();
+        return {};
+    }
+    const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.png")});
+    return files.size() == 1 ? QImage(folder.filePath(files.first())).convertToFormat(QImage::Format_RGB32)
+                             : QImage();
+}
+
+// Shoots until the window's contents show, for a few seconds: the compositor presents a frame
+// some time after the window is exposed.
+std::optional<QPoint> ShootAndFind(QWidget &window, QImage *shot)
+{
+    const QImage contents = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDeadlineTimer deadline(5000);
+    do {
+        QTest::qWait(100);
+        *shot = Screenshot();
+        if (shot->isNull())
+            return std::nullopt;
+        if (const auto at = Find(*shot, contents))
+            return at;
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
+// Qt's own decoration draws its maximise button as the outline of a box: marked on all four
+// sides and plain inside. Looks for one among the buttons at the right end of the title bar,
+// away from the caption's letters.
+bool ShowsMaximiseButton(const QImage &shot, QRect titleBar)
+{
+    titleBar.setLeft(titleBar.right() - 100);
+    titleBar &= shot.rect();
+    const int background = qGray(shot.pixel(titleBar.left() + 2, titleBar.center().y()));
+    const auto mark = [&](int x, int y) { return qAbs(qGray(shot.pixel(x, y)) - background) > 20; };
+    for (int y = titleBar.top(); y < titleBar.bottom(); ++y) {
+        for (int x = titleBar.left() + 1; x < titleBar.right(); ++x) {
+            // The top side: a run of marks that starts here.
+            if (!mark(x, y) || mark(x - 1, y))
+                continue;
+            int right = x;
+            while (right < titleBar.right() && mark(right + 1, y))
+                ++right;
+            // The left and right sides go down together; the bottom is where they end.
+            int bottom = y;
+            while (bottom < titleBar.bottom() && mark(x, bottom + 1) && mark(right, bottom + 1))
+                ++bottom;
+            const int width = right - x + 1, height = bottom - y + 1;
+            if (width < 6 || width > 24 || height < 6 || height > 24)
+                continue;
+            bool closed = true;
+            for (int i = x; i <= right && closed; ++i)
+                closed = mark(i, bottom);
+            if (closed && !mark((x + right) / 2, (y + bottom) / 2 + 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+template<typename T> T *Control(QWidget &window, const char *name)
+{
+    T *control = window.findChild<T *>(QString::fromLatin1(name));
+    if (!control)
+        qFatal("no control %s", name);
+    return control;
+}
+
+} // namespace
+
+class WaylandWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsNativelyAtItsSize();
+    void buttonsWork();
+    void screenshotShowsContents();
+    void decorationOffersNoMaximise();
+
+private:
+    std::optional<Form1> window;
+};
+
+void WaylandWindow::initTestCase()
+{
+    QVERIFY(qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
+    QVERIFY(qEnvironmentVariableIsEmpty("DISPLAY"));
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    window.emplace();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&*window));
+}
+
+void WaylandWindow::showsNativelyAtItsSize()
+{
+    QWindow *native = window->windowHandle();
+    QVERIFY(native);
+    QCOMPARE(native->title(), QStringLiteral(WINDOW_CAPTION));
+    QCOMPARE(window->windowTitle(), QStringLiteral(WINDOW_CAPTION));
+    QCOMPARE(native->size(), QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
+    QCOMPARE(window->size(), QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
+    QCOMPARE(native->minimumSize(), native->maximumSize());
+    // Qt's own decoration: the compositor draws none.
+    QVERIFY(native->frameMargins().top() > 0);
+}
+
+void WaylandWindow::buttonsWork()
+{
+#ifdef FEE_WINDOW
+    QTest::mouseClick(Control<QRadioButton>(*window, "Option2"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*window, "Command1"), Qt::LeftButton);
+    QCOMPARE(ReadNumber(Control<QLabel>(*window, "TotalFee")->text()), std::optional<double>(19.9));
+    QVERIFY(Control<QLabel>(*window, "PerCharacter")->text().endsWith(u" per character"));
+    for (const char *line : {"CharacterOne", "CharacterTwo", "CharacterThree", "CharacterFour",
+                             "CharacterFive"})
+        QVERIFY2(Control<QLabel>(*window, line)->text().startsWith(u" has cost you "), line);
+#else
+    QPushButton *addHp = Control<QPushButton>(*window, "Command1");
+    QTest::mouseClick(addHp, Qt::LeftButton);
+    QTest::mouseClick(addHp, Qt::LeftButton);
+    QCOMPARE(Control<QLineEdit>(*window, "Text1")->text(), QStringLiteral("100"));
+    QCOMPARE(Control<QLabel>(*window, "Label10")->text(), QStringLiteral("25000"));
+    QCOMPARE(Control<QLabel>(*window, "Label12")->text(), QStringLiteral("100"));
+    QCOMPARE(Control<QLabel>(*window, "Label8")->text(), QStringLiteral("25000"));
+#endif
+}
+
+void WaylandWindow::screenshotShowsContents()
+{
+    QImage shot;
+    const std::optional<QPoint> at = ShootAndFind(*window, &shot);
+    QVERIFY2(!shot.isNull(), "weston-screenshooter gave no picture");
+    shot.save(QStringLiteral(WINDOW_NAME "-wayland.png"));
+    QVERIFY2(at, "the window's contents are not in the screenshot " WINDOW_NAME "-wayland.png");
+    qInfo("contents at %d,%d in the screenshot " WINDOW_NAME "-wayland.png", at->x(), at->y());
+}
+
+void WaylandWindow::decorationOffersNoMaximise()
+{
+    // The same look on a window that can be maximised, so that the look is known to work.
+    window->hide();
+    QLabel resizable(QStringLiteral("A window that can be maximised"));
+    resizable.setWindowTitle(QStringLiteral("resizable"));
+    resizable.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    resizable.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&resizable));
+    const int titleHeight = resizable.windowHandle()->frameMargins().top();
+    QImage shot;
+    std::optional<QPoint> at = ShootAndFind(resizable, &shot);
+    QVERIFY(at);
+    QVERIFY(ShowsMaximiseButton(shot, QRect(at->x(), at->y() - titleHeight, WINDOW_WIDTH, titleHeight)));
+    resizable.hide();
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&*window));
+    at = ShootAndFind(*window, &shot);
+    QVERIFY(at);
+    QEXPECT_FAIL("", "Qt 6.4's Wayland decoration draws a maximise button on every window", Continue);
+    QVERIFY(!ShowsMaximiseButton(shot, QRect(at->x(), at->y() - titleHeight, WINDOW_WIDTH, titleHeight)));
+
+    // What that button asks for leaves the window at its size.
+    window->windowHandle()->setWindowStates(Qt::WindowMaximized);
+    QTest::qWait(500);
+    QCOMPARE(window->windowHandle()->size(), QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
+    QCOMPARE(window->size(), QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
+}
+
+QTEST_MAIN(WaylandWindow)
+#include "tst_wayland.moc"
