@@ -14,6 +14,11 @@
 
 namespace {
 
+// The page is drawn at this resolution; the window's own is 96 device-independent pixels to the
+// inch, so the page shows it at its physical size.
+constexpr int PageDpi = 1200;
+constexpr qreal WindowDpi = 96;
+
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("Printing", text);
@@ -43,18 +48,20 @@ PrinterState StateOf(const QString &printer)
     auto option = [&](const char *name) {
         return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
     };
-    state.stopped = option("printer-state") == u"5";
+    state.stopped = option("printer-state") == QString::number(IPP_PSTATE_STOPPED);
     state.message = option("printer-state-message");
     return state;
 }
 
 QString StoppedProblem(const QString &printer, const PrinterState &state)
 {
-    QString text = Tr("The printer %1 has stopped").arg(printer);
-    if (!state.message.isEmpty())
-        text += Tr(" (%1)").arg(state.message);
-    return text + Tr(", so the page was not printed. Once the printer works again, click Print "
-                     "again.");
+    if (state.message.isEmpty())
+        return Tr("The printer %1 has stopped, so the page was not printed. Once the printer "
+                  "works again, click Print again.")
+            .arg(printer);
+    return Tr("The printer %1 has stopped (%2), so the page was not printed. Once the printer "
+              "works again, click Print again.")
+        .arg(printer, state.message);
 }
 
 QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
@@ -68,9 +75,9 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
     writer.setPageSize(paper.isValid() ? paper : QPageSize(QPageSize::A4));
     // Half an inch keeps the picture inside what any printer can reach.
     writer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
-    writer.setResolution(1200);
+    writer.setResolution(PageDpi);
     QPainter painter(&writer);
-    const qreal scale = writer.resolution() / 96.0;
+    const qreal scale = writer.resolution() / WindowDpi;
     painter.scale(scale, scale);
     // Rendered, not grabbed: the controls draw themselves onto the page, text as text.
     widget.render(&painter);
@@ -94,9 +101,9 @@ PrintOutcome PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
                      "then click Print again.");
         return outcome;
     }
-    outcome.printer = printer.printerName();
-    if (const PrinterState state = StateOf(outcome.printer); state.stopped) {
-        outcome.problem = StoppedProblem(outcome.printer, state);
+    const QString name = printer.printerName();
+    if (const PrinterState state = StateOf(name); state.stopped) {
+        outcome.problem = StoppedProblem(name, state);
         return outcome;
     }
 
@@ -104,11 +111,11 @@ PrintOutcome PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
 
     // QPrinter hands its file to CUPS without looking at the answer, so a refused job would
     // pass for printed. The page goes to CUPS here instead, and every answer is read.
-    const QByteArray queue = Queue(outcome.printer);
+    const QByteArray queue = Queue(name);
     const QByteArray title = jobTitle.toUtf8();
     auto failed = [&] {
         outcome.problem = Tr("The page could not be sent to the printer %1: %2")
-                              .arg(outcome.printer, QString::fromUtf8(cupsLastErrorString()));
+                              .arg(name, QString::fromUtf8(cupsLastErrorString()));
         return outcome;
     };
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0,
@@ -125,7 +132,7 @@ PrintOutcome PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return outcome;
     }
-    outcome.job = job;
+    outcome.job = {name, job};
     return outcome;
 }
 
@@ -161,10 +168,13 @@ JobProgress CheckJob(const QString &printer, int job, QString *problem)
         ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr));
     if (message.isEmpty())
         message = printerState.message;
-    *problem = Tr("The printer %1 could not print the page").arg(printer);
-    if (!message.isEmpty())
-        *problem += Tr(" (%1)").arg(message);
-    *problem += Tr(". The page was taken back; once the printer works again, click Print again.");
+    *problem = message.isEmpty()
+                   ? Tr("The printer %1 could not print the page. The page was taken back; once "
+                        "the printer works again, click Print again.")
+                         .arg(printer)
+                   : Tr("The printer %1 could not print the page (%2). The page was taken back; "
+                        "once the printer works again, click Print again.")
+                         .arg(printer, message);
     return JobProgress::Failed;
 }
 
