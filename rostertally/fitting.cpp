@@ -4,48 +4,50 @@
 #include <QFontMetricsF>
 #include <QRectF>
 
-#include <cmath>
-
 namespace Fitting {
 
 namespace {
+
+// Tall enough that the height measured is the text's own.
+constexpr qreal UnboundedHeight = 1 << 24;
 
 bool InPixels(const QFont &font)
 {
     return font.pixelSize() > 0;
 }
 
-qreal SizeOf(const QFont &font)
+qreal PointsOf(const QFont &font)
 {
-    return InPixels(font) ? font.pixelSize() : font.pointSizeF();
+    return InPixels(font) ? QFontInfo(font).pointSizeF() : font.pointSizeF();
 }
 
-// The floor in the font's own unit: points, or the pixels that make 7 points at this font's
-// resolution.
-qreal FloorOf(const QFont &font)
+// One step smaller in the font's own unit, or the floor itself where a step would pass it: a
+// font in pixels ends at 7 points too, though that is no whole number of pixels.
+QFont StepSmaller(const QFont &font)
 {
-    if (!InPixels(font))
-        return FloorPoints;
-    const qreal pointsPerPixel = QFontInfo(font).pointSizeF() / font.pixelSize();
-    return std::ceil(FloorPoints / pointsPerPixel - 1e-9);
+    QFont smaller = font;
+    if (InPixels(font)) {
+        smaller.setPixelSize(font.pixelSize() - PixelStep);
+        if (PointsOf(smaller) >= FloorPoints)
+            return smaller;
+    } else if (font.pointSizeF() - PointStep >= FloorPoints) {
+        smaller.setPointSizeF(font.pointSizeF() - PointStep);
+        return smaller;
+    }
+    smaller = font;
+    smaller.setPointSizeF(FloorPoints);
+    return smaller;
 }
-
-// Tall enough that the height measured is the text's own.
-constexpr qreal UnboundedHeight = 1 << 24;
 
 } // namespace
 
 QFont LargestFitting(const QFont &start, const std::function<bool(const QFont &)> &fits,
                      bool *fitted)
 {
-    const qreal floor = std::min(FloorOf(start), SizeOf(start));
     QFont font = start;
     bool ok = fits(font);
-    while (!ok && SizeOf(font) > floor) {
-        if (InPixels(font))
-            font.setPixelSize(int(std::max(qreal(font.pixelSize() - PixelStep), floor)));
-        else
-            font.setPointSizeF(std::max(font.pointSizeF() - PointStep, floor));
+    while (!ok && PointsOf(font) > FloorPoints) {
+        font = StepSmaller(font);
         ok = fits(font);
     }
     if (fitted)
@@ -63,7 +65,7 @@ bool WrappedFits(const QFont &font, const QString &text, QSizeF room)
 
 QFont Smaller(const QFont &a, const QFont &b)
 {
-    return SizeOf(b) < SizeOf(a) ? b : a;
+    return PointsOf(b) < PointsOf(a) ? b : a;
 }
 
 } // namespace Fitting

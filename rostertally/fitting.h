@@ -15,7 +15,8 @@ constexpr qreal PointStep = 0.5;
 constexpr int PixelStep = 1; // a font sized in pixels has no point size to step by
 
 // The largest size of `start`, down to the floor, at which `fits` holds, or the floor when none
-// does (`fitted` says which). A font already below the floor is not made smaller.
+// does (`fitted` says which). A font already below the floor is not made smaller. Fonts in
+// points step by half points, fonts in pixels by pixels.
 QFont LargestFitting(const QFont &start, const std::function<bool(const QFont &)> &fits,
                      bool *fitted = nullptr);
 

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
 
 #include <variant>
 
@@ -44,6 +45,18 @@ template <typename Widget> Widget *Make(const QString &text, QWidget *parent)
     } else {
         return new Widget(text, parent);
     }
+}
+
+// Where the style puts a frame's title.
+QRect TitleRect(const QGroupBox &frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.text = frame.title();
+    option.textAlignment = frame.alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                         &frame);
 }
 
 QIcon ProgramIcon()
@@ -196,7 +209,7 @@ void Form1::fitFonts()
         fitWithin(label, [&](const QFont &font) {
             return Fitting::WrappedFits(font, label->text(), label->contentsRect().size());
         });
-    fitWithin(Frame1, [&](const QFont &) { return Frame1->minimumSizeHint().width() <= Frame1->width(); });
+    fitWithin(Frame1, [&](const QFont &) { return Frame1->rect().contains(TitleRect(*Frame1)); });
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
              Option1, Option2, Option3, Option4, Option5, Option6, Command1, Command2, Command3,
              Command4})
