@@ -59,6 +59,39 @@ QRect TitleRect(const QGroupBox &frame)
                                          &frame);
 }
 
+// On the page every entry shows its start, as entries do once left: the one being typed in, too,
+// which gets its cursor and selection back once the page is drawn.
+class ShownFromStart
+{
+public:
+    explicit ShownFromStart(QLineEdit *entry) : entry(entry)
+    {
+        if (!entry)
+            return;
+        cursor = entry->cursorPosition();
+        start = entry->selectionStart();
+        length = entry->selectionLength();
+        entry->setCursorPosition(0);
+    }
+    ~ShownFromStart()
+    {
+        if (!entry)
+            return;
+        if (length == 0)
+            entry->setCursorPosition(cursor);
+        else if (cursor == start) // selected backwards
+            entry->setSelection(start + length, -length);
+        else
+            entry->setSelection(start, length);
+    }
+    ShownFromStart(const ShownFromStart &) = delete;
+    ShownFromStart &operator=(const ShownFromStart &) = delete;
+
+private:
+    QLineEdit *entry;
+    int cursor = 0, start = -1, length = 0;
+};
+
 QIcon ProgramIcon()
 {
     QIcon own;
@@ -313,7 +346,11 @@ void Form1::printWindow()
     const Printing *printing = LoadPrinting(&unavailable);
     if (!printing)
         return tell(unavailable);
-    const PrintOutcome outcome = printing->print(*this, windowTitle());
+    PrintOutcome outcome;
+    {
+        const ShownFromStart forPage(qobject_cast<QLineEdit *>(focusWidget()));
+        outcome = printing->print(*this, windowTitle());
+    }
     if (outcome.problem)
         return tell(*outcome.problem);
     printWatch->watch(*printing, outcome.job);
