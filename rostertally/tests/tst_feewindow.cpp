@@ -155,6 +155,7 @@ private slots:
     void textsFit_data();
     void textsFit();
     void hugeAmountBreaks();
+    void shortenedLineCopiesWhole();
     void entriesShowTheirStart();
     void rightToLeftLocale();
     void messages_data();
@@ -720,6 +721,25 @@ void TestFeeWindow::hugeAmountBreaks()
     // A line that ran past the edge would be cut there, leaving ink in the last column.
     const QImage lastColumns = picture.copy(size.width() - 1, 0, 1, size.height());
     QCOMPARE(LowestInk(lastColumns, lastColumns.rect()), -1);
+}
+
+void TestFeeWindow::shortenedLineCopiesWhole()
+{
+    // The mouse cannot pick characters out of a shortened line: what it selects is all of it.
+    Form1 form(US);
+    Activate(form);
+    Click(form, "Option1");
+    Type(form, "Text1", "Maximiliana Theodora Wilhelmina");
+    Type(form, "Text6", "120");
+    Click(form, "Command1");
+    auto *line = Child<ResultLabel>(form, "CharacterOne");
+    QVERIFY(line->shownText() != line->text());
+    QTest::mousePress(line, Qt::LeftButton, {}, QPoint(2, 5));
+    QTest::mouseMove(line, QPoint(30, 5));
+    QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(30, 5));
+    QCOMPARE(line->selectedText(), "Maximiliana Theodora Wilhelmina has cost you $1,194.00");
+    QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), line->text());
 }
 
 void TestFeeWindow::entriesShowTheirStart()
