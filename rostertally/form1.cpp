@@ -167,7 +167,7 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
         const QString text = QString::fromUtf8(control.text);
         QWidget *widget = std::visit(
             [&](auto member) -> QWidget * {
-                using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(this->*member)>>;
+                using Widget = std::remove_pointer_t<std::decay_t<decltype(this->*member)>>;
                 return this->*member = Make<Widget>(text, parent);
             },
             control.member);

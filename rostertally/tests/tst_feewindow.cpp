@@ -479,7 +479,7 @@ void TestFeeWindow::badInput_data()
                 << entry << input.text << (input.tooLarge && entry == QByteArray("Text6"));
 }
 
-// Whatever is typed, the program stays up and shows either the design's texts or, for months
+// Whatever is typed, the program stays up and shows either the fee texts or, for months
 // too large to price, a message with every cost line as it was.
 void TestFeeWindow::badInput()
 {
