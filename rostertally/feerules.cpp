@@ -5,7 +5,7 @@
 FeeProblems ComputeFees(FeeForm &form, const QLocale &currency)
 {
     FeeProblems problems;
-    if (form.Period >= 1 && form.Period <= 6)
+    if (form.Period >= 1 && form.Period <= Periods)
         form.TotalFee = CurrencyText(MonthlyFee * form.Period, std::nullopt, currency);
 
     // The share comes from the total as shown, after its rounding, and is always over five.
@@ -22,7 +22,7 @@ FeeProblems ComputeFees(FeeForm &form, const QLocale &currency)
     for (int row = 0; row < CharacterSlots; ++row) {
         costs[row] = ReadLeadingNumber(form.Months[row]) * MonthlyFee;
         if (!std::isfinite(costs[row]) && !problems.monthsTooLarge)
-            problems.monthsTooLarge = row + 1;
+            problems.monthsTooLarge = row;
     }
     if (problems.monthsTooLarge)
         return problems;

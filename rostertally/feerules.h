@@ -5,15 +5,17 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 constexpr double MonthlyFee = 9.95;
+constexpr int Periods = 6; // one to six months can be bought
 constexpr int CharacterSlots = 5;
 
 // The fee window's controls that the rules read and write. Row i of Names, Months and
 // CostLines belong together (Text1, Text6 and CharacterOne are the first row).
 struct FeeForm
 {
-    int Period = 0;              // months of the chosen option, 1 to 6; 0 when none is chosen
+    int Period = 0;              // months of the chosen option, 1 to Periods; 0 when none is chosen
     QString TotalFee;            // TotalFee
     QString PerCharacter;        // PerCharacter
     std::array<QString, CharacterSlots> Names;     // Text1 to Text5
@@ -26,8 +28,8 @@ struct FeeForm
 // What kept ComputeFees from writing all it writes.
 struct FeeProblems
 {
-    bool totalMissing = false; // no period chosen yet, so there is no total to share
-    int monthsTooLarge = 0;    // the first row (1 to 5) whose cost is beyond a double
+    bool totalMissing = false;         // no period chosen yet, so there is no total to share
+    std::optional<int> monthsTooLarge; // the first row (0 to 4) whose cost is beyond a double
 
     bool any() const { return totalMissing || monthsTooLarge; }
 };

@@ -1,185 +1,195 @@
 #include "form1.h"
 
+#include "fitting.h"
 #include "printing.h"
+#include "printwatch.h"
+#include "resultlabel.h"
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QFontMetricsF>
+#include <QFocusEvent>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+
+#include <variant>
 
 namespace {
 
 // Geometry is in twips, 15 to a device-independent pixel.
 constexpr int Twips = 15;
 
-enum class Kind { Label, Frame, Option, Entry, Button };
+// The icon theme's name for the program, and the program's own copies for where no theme has it.
+constexpr char IconName[] = "rostertally";
+constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
 
-struct Control
+template <typename Widget> Widget *Make(const QString &text, QWidget *parent)
 {
-    const char *name;
-    Kind kind;
-    int left, top, width, height; // twips; an option's within Frame1
-    const char *text;
-};
-
-const Control Controls[] = {
-    {"Label1", Kind::Label, 720, 120, 1695, 255, "($9.95 per month)"},
-    {"Frame1", Kind::Frame, 120, 480, 2895, 2535, "Select how many months you will buy."},
-    {"Option1", Kind::Option, 120, 360, 2055, 255, "One Month"},
-    {"Option2", Kind::Option, 120, 720, 2055, 255, "Two Months"},
-    {"Option3", Kind::Option, 120, 1080, 2055, 255, "Three Months"},
-    {"Option4", Kind::Option, 120, 1440, 2055, 255, "Fourth Month"},
-    {"Option5", Kind::Option, 120, 1800, 2055, 255, "Fifth Month"},
-    {"Option6", Kind::Option, 120, 2160, 2055, 255, "Sixth Months"},
-    {"Label2", Kind::Label, 3360, 600, 1455, 255, "Character's Names"},
-    {"Label6", Kind::Label, 5040, 360, 735, 495, "Months in Database"},
-    {"Text1", Kind::Entry, 3240, 960, 1695, 285, ""},
-    {"Text2", Kind::Entry, 3240, 1320, 1695, 285, ""},
-    {"Text3", Kind::Entry, 3240, 1680, 1695, 285, ""},
-    {"Text4", Kind::Entry, 3240, 2040, 1695, 285, ""},
-    {"Text5", Kind::Entry, 3240, 2400, 1695, 285, ""},
-    {"Text6", Kind::Entry, 5040, 960, 615, 285, ""},
-    {"Text7", Kind::Entry, 5040, 1320, 615, 285, ""},
-    {"Text8", Kind::Entry, 5040, 1680, 615, 285, ""},
-    {"Text9", Kind::Entry, 5040, 2040, 615, 285, ""},
-    {"Text10", Kind::Entry, 5040, 2400, 615, 285, ""},
-    {"Command1", Kind::Button, 6000, 120, 1695, 735, "&Next"},
-    {"Command2", Kind::Button, 6000, 960, 1695, 735, "&Clear"},
-    {"Command4", Kind::Button, 6000, 1800, 1695, 735, "&Print"},
-    {"Command3", Kind::Button, 6000, 2640, 1695, 735, "&End"},
-    {"CharacterOne", Kind::Label, 3240, 3000, 1815, 375, ""},
-    {"CharacterTwo", Kind::Label, 3240, 3600, 1815, 375, ""},
-    {"CharacterThree", Kind::Label, 3240, 4200, 1815, 375, ""},
-    {"CharacterFour", Kind::Label, 3240, 4800, 1815, 375, ""},
-    {"CharacterFive", Kind::Label, 3240, 5400, 1815, 375, ""},
-    {"Label3", Kind::Label, 360, 4440, 855, 255, "Total Fee:"},
-    {"TotalFee", Kind::Label, 1320, 4440, 1335, 255, ""},
-    {"PerCharacter", Kind::Label, 360, 4920, 2415, 255, ""},
-};
-
-// The layout is fixed and the font is the user's. A text that would not fit its control is set
-// in a smaller size of the same font, down to 6 points; past that the control cuts it off.
-QFont FittingFont(const QFont &base, const QString &text, QSizeF room, bool wrap)
-{
-    QFont font = base;
-    auto fits = [&] {
-        const QRectF needed = QFontMetricsF(font).boundingRect(
-            QRectF(QPointF(), QSizeF(room.width(), 1e6)),
-            Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0), text);
-        return needed.width() <= room.width() && needed.height() <= room.height();
-    };
-    while (font.pointSizeF() > 6 && !fits())
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    return font;
-}
-
-void SetFittingText(QLabel *label, const QString &text)
-{
-    label->setText(text);
-    label->setFont(FittingFont(label->parentWidget()->font(), text, label->size(), true));
-}
-
-// The cost lines read as one list, so they share the size at which all of them fit.
-void SetFittingTexts(const std::array<QLabel *, CharacterSlots> &labels,
-                     const std::array<QString, CharacterSlots> &texts)
-{
-    QFont font = labels[0]->parentWidget()->font();
-    for (int row = 0; row < CharacterSlots; ++row) {
-        labels[row]->setText(texts[row]);
-        const QFont fitting = FittingFont(font, texts[row], labels[row]->size(), true);
-        if (fitting.pointSizeF() < font.pointSizeF())
-            font = fitting;
-    }
-    for (QLabel *label : labels)
-        label->setFont(font);
-}
-
-QWidget *Create(const Control &c, QWidget *parent)
-{
-    const QString text = QString::fromUtf8(c.text);
-    QWidget *widget = nullptr;
-    switch (c.kind) {
-    case Kind::Label: {
+    if constexpr (std::is_same_v<Widget, QLabel>) {
         // Text breaks at word boundaries within the width; what passes the height is cut off.
-        auto *label = new QLabel(parent);
+        auto *label = new QLabel(text, parent);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->resize(c.width / Twips, c.height / Twips);
-        SetFittingText(label, text);
-        widget = label;
-        break;
-    }
-    case Kind::Frame: {
-        // The title takes the smaller font if it must; the options inside keep the window's.
-        auto *frame = new QGroupBox(text, parent);
-        const int titleRoom = c.width / Twips - 16;
-        frame->setFont(FittingFont(parent->font(), text, QSizeF(titleRoom, 1e6), false));
-        widget = frame;
-        break;
-    }
-    case Kind::Option: {
-        widget = new QRadioButton(text, parent);
-        QFont font = parent->parentWidget()->font();
-        font.setPointSizeF(font.pointSizeF()); // set, not inherited from the frame's title
-        widget->setFont(font);
-        break;
-    }
-    case Kind::Entry:
-        widget = new QLineEdit(text, parent);
-        break;
-    case Kind::Button: {
+        return label;
+    } else if constexpr (std::is_same_v<Widget, QPushButton>) {
         auto *button = new QPushButton(text, parent);
         button->setAutoDefault(false);
-        widget = button;
-        break;
+        return button;
+    } else if constexpr (std::is_same_v<Widget, ResultLabel>) {
+        return new ResultLabel(parent);
+    } else {
+        return new Widget(text, parent);
     }
+}
+
+// Where the style puts a frame's title.
+QRect TitleRect(const QGroupBox &frame)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.text = frame.title();
+    option.textAlignment = frame.alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                         &frame);
+}
+
+// On the page every entry shows its start, as entries do once left: the one being typed in, too,
+// which gets its cursor and selection back once the page is drawn.
+class ShownFromStart
+{
+public:
+    explicit ShownFromStart(QLineEdit *entry) : entry(entry)
+    {
+        if (!entry)
+            return;
+        cursor = entry->cursorPosition();
+        start = entry->selectionStart();
+        length = entry->selectionLength();
+        entry->setCursorPosition(0);
     }
-    widget->setObjectName(QString::fromLatin1(c.name));
-    widget->setGeometry(c.left / Twips, c.top / Twips, c.width / Twips, c.height / Twips);
-    return widget;
+    ~ShownFromStart()
+    {
+        if (!entry)
+            return;
+        if (length == 0)
+            entry->setCursorPosition(cursor);
+        else if (cursor == start) // selected backwards
+            entry->setSelection(start + length, -length);
+        else
+            entry->setSelection(start, length);
+    }
+    ShownFromStart(const ShownFromStart &) = delete;
+    ShownFromStart &operator=(const ShownFromStart &) = delete;
+
+private:
+    QLineEdit *entry;
+    int cursor = 0, start = -1, length = 0;
+};
+
+QIcon ProgramIcon()
+{
+    QIcon own;
+    for (int size : IconSizes)
+        own.addFile(QStringLiteral(":/icons/%1x%1/rostertally.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QLatin1String(IconName), own);
 }
 
 } // namespace
+
+struct Form1::Control
+{
+    const char *name;
+    std::variant<QLabel *Form1::*, ResultLabel *Form1::*, QGroupBox *Form1::*,
+                 QRadioButton *Form1::*, QLineEdit *Form1::*, QPushButton *Form1::*>
+        member;
+    QGroupBox *Form1::*parent; // null for the client area
+    int left, top, width, height; // twips, within the parent
+    const char *text;
+};
+
+std::span<const Form1::Control> Form1::Layout()
+{
+    static const Control controls[] = {
+        {"Label1", &Form1::Label1, nullptr, 720, 120, 1695, 255, "($9.95 per month)"},
+        {"Frame1", &Form1::Frame1, nullptr, 120, 480, 2895, 2535,
+         "Select how many months you will buy."},
+        {"Option1", &Form1::Option1, &Form1::Frame1, 120, 360, 2055, 255, "One Month"},
+        {"Option2", &Form1::Option2, &Form1::Frame1, 120, 720, 2055, 255, "Two Months"},
+        {"Option3", &Form1::Option3, &Form1::Frame1, 120, 1080, 2055, 255, "Three Months"},
+        {"Option4", &Form1::Option4, &Form1::Frame1, 120, 1440, 2055, 255, "Fourth Month"},
+        {"Option5", &Form1::Option5, &Form1::Frame1, 120, 1800, 2055, 255, "Fifth Month"},
+        {"Option6", &Form1::Option6, &Form1::Frame1, 120, 2160, 2055, 255, "Sixth Months"},
+        {"Label2", &Form1::Label2, nullptr, 3360, 600, 1455, 255, "Character's Names"},
+        {"Label6", &Form1::Label6, nullptr, 5040, 360, 735, 495, "Months in Database"},
+        {"Text1", &Form1::Text1, nullptr, 3240, 960, 1695, 285, ""},
+        {"Text2", &Form1::Text2, nullptr, 3240, 1320, 1695, 285, ""},
+        {"Text3", &Form1::Text3, nullptr, 3240, 1680, 1695, 285, ""},
+        {"Text4", &Form1::Text4, nullptr, 3240, 2040, 1695, 285, ""},
+        {"Text5", &Form1::Text5, nullptr, 3240, 2400, 1695, 285, ""},
+        {"Text6", &Form1::Text6, nullptr, 5040, 960, 615, 285, ""},
+        {"Text7", &Form1::Text7, nullptr, 5040, 1320, 615, 285, ""},
+        {"Text8", &Form1::Text8, nullptr, 5040, 1680, 615, 285, ""},
+        {"Text9", &Form1::Text9, nullptr, 5040, 2040, 615, 285, ""},
+        {"Text10", &Form1::Text10, nullptr, 5040, 2400, 615, 285, ""},
+        {"Command1", &Form1::Command1, nullptr, 6000, 120, 1695, 735, "&Next"},
+        {"Command2", &Form1::Command2, nullptr, 6000, 960, 1695, 735, "&Clear"},
+        {"Command4", &Form1::Command4, nullptr, 6000, 1800, 1695, 735, "&Print"},
+        {"Command3", &Form1::Command3, nullptr, 6000, 2640, 1695, 735, "&End"},
+        {"CharacterOne", &Form1::CharacterOne, nullptr, 3240, 3000, 1815, 375, ""},
+        {"CharacterTwo", &Form1::CharacterTwo, nullptr, 3240, 3600, 1815, 375, ""},
+        {"CharacterThree", &Form1::CharacterThree, nullptr, 3240, 4200, 1815, 375, ""},
+        {"CharacterFour", &Form1::CharacterFour, nullptr, 3240, 4800, 1815, 375, ""},
+        {"CharacterFive", &Form1::CharacterFive, nullptr, 3240, 5400, 1815, 375, ""},
+        {"Label3", &Form1::Label3, nullptr, 360, 4440, 855, 255, "Total Fee:"},
+        {"TotalFee", &Form1::TotalFee, nullptr, 1320, 4440, 1335, 255, ""},
+        {"PerCharacter", &Form1::PerCharacter, nullptr, 360, 4920, 2415, 255, ""},
+    };
+    return controls;
+}
 
 Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), currency(currency)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(ProgramIcon());
+    // The layout is fixed from the left, and the results read left to right in every locale.
+    setLayoutDirection(Qt::LeftToRight);
     setFixedSize(7920 / Twips, 5985 / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    QWidget *frame = nullptr;
-    for (const Control &control : Controls) {
-        QWidget *widget = Create(control, control.kind == Kind::Option ? frame : this);
-        if (control.kind == Kind::Frame)
-            frame = widget;
+    for (const Control &control : Layout()) {
+        QWidget *parent = control.parent ? static_cast<QWidget *>(this->*control.parent) : this;
+        const QString text = QString::fromUtf8(control.text);
+        QWidget *widget = std::visit(
+            [&](auto member) -> QWidget * {
+                using Widget = std::remove_pointer_t<std::decay_t<decltype(this->*member)>>;
+                return this->*member = Make<Widget>(text, parent);
+            },
+            control.member);
+        widget->setObjectName(QLatin1String(control.name));
+        widget->setGeometry(control.left / Twips, control.top / Twips, control.width / Twips,
+                            control.height / Twips);
     }
-    auto find = [this](auto *&member, const QString &name) {
-        member = findChild<std::remove_reference_t<decltype(*member)> *>(name);
-    };
-    const char *const rows[] = {"One", "Two", "Three", "Four", "Five"};
-    for (int i = 0; i < 6; ++i)
-        find(options[i], QStringLiteral("Option%1").arg(i + 1));
-    for (int row = 0; row < CharacterSlots; ++row) {
-        find(names[row], QStringLiteral("Text%1").arg(row + 1));
-        find(months[row], QStringLiteral("Text%1").arg(row + 6));
-        find(costLines[row], QStringLiteral("Character") + QLatin1String(rows[row]));
-    }
-    find(TotalFee, QStringLiteral("TotalFee"));
-    find(PerCharacter, QStringLiteral("PerCharacter"));
-    find(Command1, QStringLiteral("Command1"));
-    find(Command2, QStringLiteral("Command2"));
-    find(Command3, QStringLiteral("Command3"));
-    find(Command4, QStringLiteral("Command4"));
+    options = {Option1, Option2, Option3, Option4, Option5, Option6};
+    names = {Text1, Text2, Text3, Text4, Text5};
+    months = {Text6, Text7, Text8, Text9, Text10};
+    costLines = {CharacterOne, CharacterTwo, CharacterThree, CharacterFour, CharacterFive};
+
+    // The two column headings end on one baseline: "Months in Database" takes two lines where
+    // "Character's Names" takes one, and both labels end at the same height.
+    for (QLabel *heading : {Label2, Label6})
+        heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    fitFonts();
 
     // One group, so that choosing one option clears the others; it starts with none chosen.
     periods = new QButtonGroup(this);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < Periods; ++i)
         periods->addButton(options[i], i + 1);
     connect(periods, &QButtonGroup::idToggled, this, &Form1::keepOneTabStopInGroup);
     keepOneTabStopInGroup();
@@ -192,40 +202,88 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
         setTabOrder(order[i], order[i + 1]);
     Command1->setFocus();
 
-    // For screen readers: each entry names its row, each result says what it is, and the
-    // results can be selected with the mouse and copied (not with the keyboard, which would
-    // make each a stop for Tab).
+    // An entry the user leaves shows its start again (see eventFilter).
+    for (QLineEdit *entry : names)
+        entry->installEventFilter(this);
+    for (QLineEdit *entry : months)
+        entry->installEventFilter(this);
+
+    // For screen readers: each entry names its row and each result says what it is.
     for (int row = 0; row < CharacterSlots; ++row) {
         const QString number = QString::number(row + 1);
-        names[row]->setAccessibleName(QStringLiteral("Character's Names row ") + number);
-        months[row]->setAccessibleName(QStringLiteral("Months in Database row ") + number);
-        costLines[row]->setAccessibleDescription(QStringLiteral("Cost of the character in row ")
-                                                 + number);
+        names[row]->setAccessibleName(tr("Character's Names row %1").arg(number));
+        months[row]->setAccessibleName(tr("Months in Database row %1").arg(number));
+        costLines[row]->setAccessibleDescription(tr("Cost of the character in row %1").arg(number));
     }
-    TotalFee->setAccessibleDescription(QStringLiteral("Total Fee:"));
-    PerCharacter->setAccessibleDescription(QStringLiteral("The total fee shared among five "
-                                                          "characters"));
-    for (QLabel *result : {TotalFee, PerCharacter})
-        result->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    for (QLabel *result : costLines)
-        result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    TotalFee->setAccessibleDescription(tr("Total Fee:"));
+    PerCharacter->setAccessibleDescription(tr("The total fee shared among five characters"));
+
+    printWatch = new PrintWatch(this);
+    connect(printWatch, &PrintWatch::failed, this, &Form1::tell);
 
     connect(Command1, &QPushButton::clicked, this, &Form1::computeFees);
     connect(Command2, &QPushButton::clicked, this, &Form1::clearEntries);
     connect(Command4, &QPushButton::clicked, this, &Form1::printWindow);
     connect(Command3, &QPushButton::clicked, this, &Form1::endProgram);
-
-    printWatch.setInterval(100);
-    connect(&printWatch, &QTimer::timeout, this, &Form1::checkPrintJob);
 }
 
-// The option group is one stop for Tab, as on every desktop: the chosen option, or the first
-// while none is chosen. The arrow keys move within the group.
+// The window reads as one size: the largest size of the user's font at which every fixed text
+// fits its control. The entries take it too; each result then fits on its own from there.
+void Form1::fitFonts()
+{
+    const QFont start = font();
+    QFont common = start;
+    auto fitWithin = [&](QWidget *control, auto fits) {
+        common = Fitting::Smaller(common, Fitting::LargestFitting(start, [&](const QFont &font) {
+            control->setFont(font);
+            return fits(font);
+        }));
+    };
+    for (QLabel *label : {Label1, Label2, Label3, Label6})
+        fitWithin(label, [&](const QFont &font) {
+            return Fitting::WrappedFits(font, label->text(), label->contentsRect().size());
+        });
+    fitWithin(Frame1, [&](const QFont &) { return Frame1->rect().contains(TitleRect(*Frame1)); });
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
+             Option1, Option2, Option3, Option4, Option5, Option6, Command1, Command2, Command3,
+             Command4})
+        fitWithin(button, [&](const QFont &font) {
+            return button->sizeHint().width() <= button->width()
+                   && QFontMetrics(font).height() <= button->height();
+        });
+
+    for (QWidget *control : findChildren<QWidget *>())
+        control->setFont(common);
+    for (ResultLabel *result : {TotalFee, PerCharacter})
+        result->setBaseFont(common);
+    for (ResultLabel *result : costLines)
+        result->setBaseFont(common);
+}
+
 void Form1::keepOneTabStopInGroup()
 {
-    QAbstractButton *stop = periods->checkedButton() ? periods->checkedButton() : options[0];
+    // The option group is one stop for Tab, as on every desktop: the chosen option, or the first
+    // while none is chosen. The arrow keys move within the group.
+    QWidget *stop = periodStop();
     for (QRadioButton *option : options)
         option->setFocusPolicy(option == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+QWidget *Form1::periodStop() const
+{
+    return periods->checkedButton() ? periods->checkedButton() : options[0];
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    // A long entry scrolls to its cursor; once left it shows its start, as the page prints it.
+    // Not when a menu or another window takes the focus for a moment: the user is still there.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            static_cast<QLineEdit *>(watched)->setCursorPosition(0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::computeFees()
@@ -233,25 +291,47 @@ void Form1::computeFees()
     FeeForm texts = form();
     const FeeProblems problems = ComputeFees(texts, currency);
     display(texts);
+    report(problems);
+}
+
+// Each failure with what it tells the user and where it puts the focus; the first failure that
+// happened takes the focus.
+void Form1::report(const FeeProblems &problems)
+{
+    const int row = problems.monthsTooLarge.value_or(0);
+    const QString who = names[row]->text().trimmed();
+    const struct
+    {
+        bool happened;
+        QString sentence;
+        QWidget *focus;
+    } failures[] = {
+        {problems.monthsTooLarge && who.isEmpty(),
+         tr("The months in row %1 are too large to price. Enter a smaller number.").arg(row + 1),
+         months[row]},
+        {problems.monthsTooLarge && !who.isEmpty(),
+         tr("The months of %1 (row %2) are too large to price. Enter a smaller number.")
+             .arg(who, QString::number(row + 1)),
+         months[row]},
+        {problems.totalMissing, tr("Select how many months you will buy, then click Next again."),
+         periodStop()},
+    };
 
     QStringList said;
-    if (problems.totalMissing)
-        said << tr("Select how many months you will buy, then click Next again.");
-    if (problems.monthsTooLarge) {
-        const int row = problems.monthsTooLarge - 1;
-        const QString who = names[row]->text().trimmed();
-        said << (who.isEmpty()
-                     ? tr("The months in row %1 are too large to price. Enter a smaller number.")
-                           .arg(row + 1)
-                     : tr("The months of %1 (row %2) are too large to price. Enter a smaller "
-                          "number.")
-                           .arg(who)
-                           .arg(row + 1));
-        months[row]->setFocus();
-        months[row]->selectAll();
+    QWidget *focus = nullptr;
+    for (const auto &failure : failures) {
+        if (!failure.happened)
+            continue;
+        said << failure.sentence;
+        if (!focus)
+            focus = failure.focus;
     }
-    if (!said.isEmpty())
-        tell(said.join(u' '));
+    if (!focus)
+        return;
+    focus->setFocus(Qt::OtherFocusReason);
+    if (auto *entry = qobject_cast<QLineEdit *>(focus))
+        entry->selectAll();
+    tell(said.join(u' '));
 }
 
 void Form1::clearEntries()
@@ -264,39 +344,17 @@ void Form1::clearEntries()
 void Form1::printWindow()
 {
     QString unavailable;
-    printing = LoadPrinting(&unavailable);
+    const Printing *printing = LoadPrinting(&unavailable);
     if (!printing)
         return tell(unavailable);
-    const PrintOutcome outcome = printing->print(*this, windowTitle());
-    if (!outcome.problem.isEmpty())
-        return tell(outcome.problem);
-
-    // A printer that fails does so within moments of taking the job: watch it that long, so the
-    // user hears of it, and withdraw the job so that it does not print later by surprise.
-    printWatch.stop();
-    watchedPrinter = outcome.printer;
-    watchedJob = outcome.job;
-    watchClock.start();
-    printWatch.start();
-}
-
-void Form1::checkPrintJob()
-{
-    QString problem;
-    switch (printing->check(watchedPrinter, watchedJob, &problem)) {
-    case JobProgress::Done:
-        printWatch.stop();
-        break;
-    case JobProgress::Failed:
-        printWatch.stop();
-        printing->cancel(watchedPrinter, watchedJob);
-        tell(problem);
-        break;
-    case JobProgress::Waiting:
-        if (watchClock.elapsed() > PrintWatchMs)
-            printWatch.stop(); // a busy printer, not a broken one
-        break;
+    PrintOutcome outcome;
+    {
+        const ShownFromStart forPage(qobject_cast<QLineEdit *>(focusWidget()));
+        outcome = printing->print(*this, windowTitle());
     }
+    if (outcome.problem)
+        return tell(*outcome.problem);
+    printWatch->watch(*printing, outcome.job);
 }
 
 void Form1::endProgram()
@@ -329,13 +387,21 @@ void Form1::display(const FeeForm &texts)
     } else if (texts.Period != 0) {
         periods->button(texts.Period)->setChecked(true);
     }
-    SetFittingText(TotalFee, texts.TotalFee);
+    auto show = [](ResultLabel *label, const QString &text, qsizetype shortenable = 0) {
+        if (label->text() != text)
+            label->setResult(text, shortenable);
+    };
+    show(TotalFee, texts.TotalFee);
     for (int row = 0; row < CharacterSlots; ++row) {
-        if (names[row]->text() != texts.Names[row])
+        if (names[row]->text() != texts.Names[row]) {
             names[row]->setText(texts.Names[row]);
+            names[row]->setCursorPosition(0);
+        }
     }
-    SetFittingTexts(costLines, texts.CostLines);
-    SetFittingText(PerCharacter, texts.PerCharacter);
+    // A cost line starts with its row's name: the part to shorten where the line cannot fit.
+    for (int row = 0; row < CharacterSlots; ++row)
+        show(costLines[row], texts.CostLines[row], texts.Names[row].size());
+    show(PerCharacter, texts.PerCharacter);
 }
 
 void Form1::tell(const QString &text)

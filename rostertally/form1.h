@@ -2,19 +2,20 @@
 
 #include "feerules.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
+#include <span>
 
+class PrintWatch;
 class QButtonGroup;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
 class QRadioButton;
-struct Printing;
+class ResultLabel;
 
 // The fee calculator's one window. Its controls hold all the state; the buttons move their
 // texts through the fee rules and back.
@@ -25,32 +26,42 @@ class Form1 : public QWidget
 public:
     explicit Form1(const QLocale &currency = UserCurrencyLocale(), QWidget *parent = nullptr);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct Control;
+    static std::span<const Control> Layout();
+
+    void fitFonts();
     void computeFees();
     void clearEntries();
     void printWindow();
     void endProgram();
-    void checkPrintJob();
 
     FeeForm form() const;
     void display(const FeeForm &form);
+    void report(const FeeProblems &problems);
     void tell(const QString &text);
+    QWidget *periodStop() const;
     void keepOneTabStopInGroup();
 
     QLocale currency;
     QMessageBox *problem = nullptr;
+    PrintWatch *printWatch;
 
-    const Printing *printing = nullptr;
-    static constexpr int PrintWatchMs = 1500;
-    QTimer printWatch;
-    QElapsedTimer watchClock;
-    QString watchedPrinter;
-    int watchedJob = 0;
-
-    QButtonGroup *periods;
-    std::array<QRadioButton *, 6> options;
-    std::array<QLineEdit *, CharacterSlots> names, months;
-    std::array<QLabel *, CharacterSlots> costLines;
-    QLabel *TotalFee, *PerCharacter;
+    QLabel *Label1, *Label2, *Label3, *Label6;
+    QGroupBox *Frame1;
+    QRadioButton *Option1, *Option2, *Option3, *Option4, *Option5, *Option6;
+    QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;
+    QLineEdit *Text6, *Text7, *Text8, *Text9, *Text10;
     QPushButton *Command1, *Command2, *Command3, *Command4;
+    ResultLabel *TotalFee, *PerCharacter;
+    ResultLabel *CharacterOne, *CharacterTwo, *CharacterThree, *CharacterFour, *CharacterFive;
+
+    // The same controls by period and by row, as the fee rules count them.
+    QButtonGroup *periods;
+    std::array<QRadioButton *, Periods> options;
+    std::array<QLineEdit *, CharacterSlots> names, months;
+    std::array<ResultLabel *, CharacterSlots> costLines;
 };

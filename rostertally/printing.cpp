@@ -1,11 +1,14 @@
 #include "printing.h"
 
+#include <QApplication>
 #include <QBuffer>
-#include <QCoreApplication>
+#include <QGroupBox>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <cups/cups.h>
@@ -13,6 +16,11 @@
 #include <memory>
 
 namespace {
+
+// The page is drawn at this resolution; the window's own is 96 device-independent pixels to the
+// inch, so the page shows it at its physical size.
+constexpr int PageDpi = 1200;
+constexpr qreal WindowDpi = 96;
 
 QString Tr(const char *text)
 {
@@ -43,19 +51,79 @@ PrinterState StateOf(const QString &printer)
     auto option = [&](const char *name) {
         return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
     };
-    state.stopped = option("printer-state") == u"5";
+    state.stopped = option("printer-state") == QString::number(IPP_PSTATE_STOPPED);
     state.message = option("printer-state-message");
     return state;
 }
 
 QString StoppedProblem(const QString &printer, const PrinterState &state)
 {
-    QString text = Tr("The printer %1 has stopped").arg(printer);
-    if (!state.message.isEmpty())
-        text += Tr(" (%1)").arg(state.message);
-    return text + Tr(", so the page was not printed. Once the printer works again, click Print "
-                     "again.");
+    if (state.message.isEmpty())
+        return Tr("The printer %1 has stopped, so the page was not printed. Once the printer "
+                  "works again, click Print again.")
+            .arg(printer);
+    return Tr("The printer %1 has stopped (%2), so the page was not printed. Once the printer "
+              "works again, click Print again.")
+        .arg(printer, state.message);
 }
+
+// Fusion draws a frame from a picture made for the screen's 96 pixels per inch, which prints
+// blocky: on the page the frame is drawn as the outline and shade that picture holds.
+class PageStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element != PE_FrameGroupBox
+            || baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) != 0)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // Fusion's frame starts below the title, or a little below the top without one.
+        constexpr int TopMargin = 3;
+        const auto *frame = qobject_cast<const QGroupBox *>(widget);
+        const int top = frame && !frame->isCheckable() && frame->title().isEmpty()
+                            ? TopMargin
+                            : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                       option->fontMetrics.height())
+                                  + TopMargin;
+        const QRectF outline =
+            QRectF(option->rect.adjusted(0, top, 0, 0)).adjusted(1.5, 1.5, -0.5, -0.5);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(117, 117, 117, 50), 1));
+        painter->setBrush(QColor(0, 0, 0, 3));
+        painter->drawRoundedRect(outline, 2, 2);
+        painter->setPen(QPen(QColor(0, 0, 0, 5), 1)); // the picture's faint inner edge
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(outline.adjusted(1, 1, -1, -1), 1, 1);
+        painter->restore();
+    }
+};
+
+// While the page is drawn every control takes the page's style, and its own again after.
+class StyledForPage
+{
+public:
+    StyledForPage(QWidget &top, QStyle &style)
+    {
+        changed << &top << top.findChildren<QWidget *>();
+        changed.removeIf([](QWidget *w) { return w->testAttribute(Qt::WA_SetStyle); });
+        for (QWidget *w : changed)
+            w->setStyle(&style);
+    }
+    ~StyledForPage()
+    {
+        for (QWidget *w : changed)
+            w->setStyle(nullptr);
+    }
+    StyledForPage(const StyledForPage &) = delete;
+    StyledForPage &operator=(const StyledForPage &) = delete;
+
+private:
+    QList<QWidget *> changed;
+};
 
 QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
 {
@@ -68,12 +136,20 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
     writer.setPageSize(paper.isValid() ? paper : QPageSize(QPageSize::A4));
     // Half an inch keeps the picture inside what any printer can reach.
     writer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
-    writer.setResolution(1200);
+    writer.setResolution(PageDpi);
     QPainter painter(&writer);
-    const qreal scale = writer.resolution() / 96.0;
-    painter.scale(scale, scale);
+    const qreal scale = writer.resolution() / WindowDpi;
+    // Styles keep what they draw (button faces) as pictures at the screen's resolution whenever
+    // the painter only moves and scales. A shear far below one dot of the page makes them draw
+    // lines and fills instead.
+    constexpr qreal UnseenShear = 1e-9;
+    painter.setTransform(QTransform(scale, UnseenShear, UnseenShear, scale, 0, 0));
     // Rendered, not grabbed: the controls draw themselves onto the page, text as text.
-    widget.render(&painter);
+    {
+        PageStyle style(QApplication::style()->name());
+        StyledForPage styled(widget, style);
+        widget.render(&painter);
+    }
     painter.end();
     return pdf;
 }
@@ -94,9 +170,9 @@ PrintOutcome PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
                      "then click Print again.");
         return outcome;
     }
-    outcome.printer = printer.printerName();
-    if (const PrinterState state = StateOf(outcome.printer); state.stopped) {
-        outcome.problem = StoppedProblem(outcome.printer, state);
+    const QString name = printer.printerName();
+    if (const PrinterState state = StateOf(name); state.stopped) {
+        outcome.problem = StoppedProblem(name, state);
         return outcome;
     }
 
@@ -104,11 +180,11 @@ PrintOutcome PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
 
     // QPrinter hands its file to CUPS without looking at the answer, so a refused job would
     // pass for printed. The page goes to CUPS here instead, and every answer is read.
-    const QByteArray queue = Queue(outcome.printer);
+    const QByteArray queue = Queue(name);
     const QByteArray title = jobTitle.toUtf8();
     auto failed = [&] {
         outcome.problem = Tr("The page could not be sent to the printer %1: %2")
-                              .arg(outcome.printer, QString::fromUtf8(cupsLastErrorString()));
+                              .arg(name, QString::fromUtf8(cupsLastErrorString()));
         return outcome;
     };
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0,
@@ -125,7 +201,7 @@ PrintOutcome PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
         cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
         return outcome;
     }
-    outcome.job = job;
+    outcome.job = {name, job};
     return outcome;
 }
 
@@ -161,10 +237,13 @@ JobProgress CheckJob(const QString &printer, int job, QString *problem)
         ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr));
     if (message.isEmpty())
         message = printerState.message;
-    *problem = Tr("The printer %1 could not print the page").arg(printer);
-    if (!message.isEmpty())
-        *problem += Tr(" (%1)").arg(message);
-    *problem += Tr(". The page was taken back; once the printer works again, click Print again.");
+    *problem = message.isEmpty()
+                   ? Tr("The printer %1 could not print the page. The page was taken back; once "
+                        "the printer works again, click Print again.")
+                         .arg(printer)
+                   : Tr("The printer %1 could not print the page (%2). The page was taken back; "
+                        "once the printer works again, click Print again.")
+                         .arg(printer, message);
     return JobProgress::Failed;
 }
 

@@ -2,14 +2,22 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
+
+// A job CUPS has taken.
+struct PrintedJob
+{
+    QString printer;
+    int id = 0;
+};
 
 // A page handed to CUPS, or the reason in plain words why it could not be.
 struct PrintOutcome
 {
-    QString problem; // empty when the page is with CUPS
-    QString printer;
-    int job = 0;
+    std::optional<QString> problem; // none when the page is with CUPS, as `job`
+    PrintedJob job;
 };
 
 enum class JobProgress { Waiting, Done, Failed };

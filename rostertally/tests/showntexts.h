@@ -1,7 +1,7 @@
 #pragma once
 
 // Everything the fee window shows that the user or the fee rules can change: what printing
-// must leave as it was.
+// must leave as it was. Each entry names its control ("TotalFee=$19.90", "Option2=chosen").
 
 #include <QLabel>
 #include <QLineEdit>
@@ -11,11 +11,15 @@
 inline QStringList ShownTexts(const QWidget &form)
 {
     QStringList texts;
+    auto add = [&](const QWidget *control, const QString &text) {
+        texts << control->objectName() + u'=' + text;
+    };
     for (QLabel *label : form.findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        texts << label->text();
+        add(label, label->text());
     for (QLineEdit *entry : form.findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
-        texts << entry->text();
+        add(entry, entry->text());
     for (QRadioButton *option : form.findChildren<QRadioButton *>())
-        texts << (option->isChecked() ? QStringLiteral("chosen") : QString());
+        add(option, option->isChecked() ? QStringLiteral("chosen") : QString());
+    texts.sort();
     return texts;
 }

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -72,12 +73,38 @@ void TestFeePrint::printsTheWindow()
     form.findChild<QLineEdit *>("Text7")->setText("3");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     QTRY_COMPARE(form.findChild<QLabel *>("TotalFee")->text(), "$19.90");
+    // A name longer than its entry, still being typed at Alt+P: the page shows its start.
+    auto *third = form.findChild<QLineEdit *>("Text3");
+    QTest::mouseClick(third, Qt::LeftButton);
+    QTest::keyClicks(third, "Maximiliana Theodora Wilhelmina the Magnificent");
     const QStringList shown = ShownTexts(form);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 15000);
     QVERIFY(!form.findChild<QMessageBox *>());
     QCOMPARE(ShownTexts(form), shown);
+    QCOMPARE(third->cursorPosition(), 47); // typing goes on where it was
+
+    // Nothing on the page is a picture coarser than 300 dots per inch (button faces, frames and
+    // option circles are lines and fills).
+    const QStringList images = Run("pdfimages", {"-list", output}).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(images.size() >= 2, qPrintable(images.join(u'\n')));
+    for (const QString &image : images.mid(2)) {
+        const QStringList columns = image.simplified().split(u' ');
+        QVERIFY2(columns.size() > 13 && columns[12].toInt() >= 300 && columns[13].toInt() >= 300,
+                 qPrintable(image));
+    }
+
+    // The long name's first word starts at the entry's left edge, not cut off before it: at
+    // 72 points to the inch, half an inch of margin and the entry 216 pixels from the left.
+    const QString words = Run("pdftotext", {"-bbox", output, "-"});
+    const QRegularExpressionMatch first =
+        QRegularExpression(R"re(<word xMin="([0-9.]+)"[^>]*>Maximiliana</word>)re").match(words);
+    QVERIFY2(first.hasMatch(), qPrintable(words));
+    const double entryLeft = 36 + 216 * 72 / 96.0;
+    QVERIFY2(first.captured(1).toDouble() > entryLeft
+                 && first.captured(1).toDouble() < entryLeft + 8,
+             qPrintable(first.captured(0)));
 
     QVERIFY2(Run("pdfinfo", {output}).contains(QRegularExpression("Pages:\\s+1\\n")),
              "not one page");

@@ -154,7 +154,7 @@ void TestFeeRules::withoutTotal()
     FeeForm form = WithRow("Ann", "12");
     const FeeProblems problems = ComputeFees(form, US);
     QVERIFY(problems.totalMissing);
-    QCOMPARE(problems.monthsTooLarge, 0);
+    QCOMPARE(problems.monthsTooLarge, std::nullopt);
     QCOMPARE(form.TotalFee, "");
     QCOMPARE(form.PerCharacter, "");
     QCOMPARE(form.CostLines[0], "Ann has cost you $119.40");
@@ -169,7 +169,7 @@ void TestFeeRules::monthsTooLarge()
     form.CostLines = Lines("old");
     FeeProblems problems = ComputeFees(form, US);
     QVERIFY(!problems.totalMissing);
-    QCOMPARE(problems.monthsTooLarge, 3); // the first of the two, since 1e308 * 9.95 is too
+    QCOMPARE(problems.monthsTooLarge, 2); // the first of the two, since 1e308 * 9.95 is too
     QCOMPARE(form.TotalFee, "$19.90");
     QCOMPARE(form.PerCharacter, "$3.98 per character");
     QCOMPARE(form.CostLines, Lines("old"));
@@ -186,7 +186,7 @@ void TestFeeRules::monthsTooLarge()
     blank.CostLines = Lines("old");
     problems = ComputeFees(blank, US);
     QVERIFY(problems.totalMissing);
-    QCOMPARE(problems.monthsTooLarge, 5);
+    QCOMPARE(problems.monthsTooLarge, 4);
     QCOMPARE(blank.CostLines, Lines("old"));
 }
 

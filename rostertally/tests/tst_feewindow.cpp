@@ -1,16 +1,27 @@
 #include "form1.h"
+#include "resultlabel.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
@@ -59,6 +70,53 @@ QMessageBox *ShownMessage(const QWidget &form)
     return box && box->isVisible() ? box : nullptr;
 }
 
+// A font's size in its own unit: pixels where it was given in pixels, else points.
+qreal SizeOf(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+}
+
+qreal PointsOf(const QFont &font)
+{
+    return font.pixelSize() > 0 ? QFontInfo(font).pointSizeF() : font.pointSizeF();
+}
+
+// The lowest row of ink in the form's picture within a control, or -1.
+int LowestInk(const QImage &picture, const QRect &control)
+{
+    const QRgb paper = picture.pixel(control.topLeft());
+    for (int y = control.bottom(); y >= control.top(); --y)
+        for (int x = control.left(); x <= control.right(); ++x)
+            if (picture.pixel(x, y) != paper)
+                return y;
+    return -1;
+}
+
+// The leftmost column of a label's picture that holds `colour`, or -1.
+int LeftmostOf(const QImage &picture, QRgb colour)
+{
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = 0; y < picture.height(); ++y)
+            if (picture.pixel(x, y) == colour)
+                return x;
+    return -1;
+}
+
+// Whether the text, as a word-wrapped label of this font and size would show it, is whole:
+// no word wider than the label and all its lines inside the label's height.
+bool ShowsWhole(const QLabel &label, const QString &text)
+{
+    const QFontMetricsF metrics(label.font());
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+        if (metrics.horizontalAdvance(word) > label.width())
+            return false;
+    QLabel probe;
+    probe.setFont(label.font());
+    probe.setWordWrap(true);
+    probe.setText(text);
+    return probe.heightForWidth(label.width()) <= label.height();
+}
+
 // A window that is active, so that access keys and Tab reach it.
 void Activate(QWidget &form)
 {
@@ -94,6 +152,16 @@ private slots:
     void accessibility();
     void resultCanBeCopied();
     void highDpi();
+    void textsFit_data();
+    void textsFit();
+    void hugeAmountBreaks();
+    void shortenedLineCopiesWhole();
+    void entriesShowTheirStart();
+    void rightToLeftLocale();
+    void messages_data();
+    void messages();
+    void windowIcon_data();
+    void windowIcon();
 };
 
 void TestFeeWindow::controls_data()
@@ -411,7 +479,7 @@ void TestFeeWindow::badInput_data()
                 << entry << input.text << (input.tooLarge && entry == QByteArray("Text6"));
 }
 
-// Whatever is typed, the program stays up and shows either the design's texts or, for months
+// Whatever is typed, the program stays up and shows either the fee texts or, for months
 // too large to price, a message with every cost line as it was.
 void TestFeeWindow::badInput()
 {
@@ -515,6 +583,304 @@ void TestFeeWindow::highDpi()
     QCOMPARE(form.grab().size(), QSize(528, 399) * ratio);
     QCOMPARE(Child(form, "Option6")->geometry(), QRect(8, 144, 137, 17));
     QCOMPARE(Child(form, "CharacterFive")->geometry(), QRect(216, 360, 121, 25));
+}
+
+void TestFeeWindow::textsFit_data()
+{
+    QTest::addColumn<QFont>("font");
+    QFont large = QApplication::font();
+    large.setPointSizeF(14);
+    QFont pixels = QApplication::font();
+    pixels.setPixelSize(19);
+    QTest::newRow("the desktop's font") << QApplication::font();
+    QTest::newRow("14 pt") << large;
+    QTest::newRow("19 px") << pixels;
+    // Narrow enough that the fixed texts stay above the floor and the cost lines differ.
+    QFont narrow = large;
+    narrow.setStretch(QFont::ExtraCondensed);
+    QTest::newRow("14 pt condensed") << narrow;
+}
+
+// Under the user's font, large or sized in pixels: the fixed texts share one size at which each
+// fits, each cost line fits on its own (a short one keeps the window's size), none goes below
+// 7 pt, and every amount shows whole.
+void TestFeeWindow::textsFit()
+{
+    QFETCH(QFont, font);
+    const QFont desktop = QApplication::font();
+    QApplication::setFont(font);
+    auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
+    QTest::failOnWarning(QRegularExpression("Point size"));
+
+    Form1 form(US);
+    form.show();
+    Click(form, "Option6");
+    const struct { const char *name, *months; double cost; } rows[] = {
+        {"Maximiliana Theodora Wilhelmina", "120", 1194},
+        {"Bartholomew the Magnificent", "12", 119.4},
+        {"Jo", "1", 9.95},
+        {"Konstantinos Papadopoulos-Wright", "1000000", 9950000},
+        {"Anastasia Evangelina Rosalind", "36", 358.2},
+    };
+    for (int row = 0; row < 5; ++row) {
+        Child<QLineEdit>(form, QStringLiteral("Text%1").arg(row + 1))->setText(rows[row].name);
+        Child<QLineEdit>(form, QStringLiteral("Text%1").arg(row + 6))->setText(rows[row].months);
+    }
+    Click(form, "Command1");
+
+    const QFont common = Child(form, "Label1")->font();
+    QVERIFY(SizeOf(common) <= SizeOf(font));
+    for (QWidget *control : form.findChildren<QWidget *>()) {
+        QVERIFY2(PointsOf(control->font()) >= 7 - 0.01,
+                 qPrintable(control->objectName()));
+    }
+    const char *fixed[] = {"Label1", "Frame1", "Option1", "Option2", "Option3", "Option4",
+                           "Option5", "Option6", "Label2", "Label6", "Label3", "Command1",
+                           "Command2", "Command3", "Command4", "Text1", "Text10"};
+    for (const char *name : fixed)
+        QVERIFY2(SizeOf(Child(form, name)->font()) == SizeOf(common), name);
+    for (const char *name : {"Label1", "Label2", "Label6", "Label3"}) {
+        auto *label = Child<QLabel>(form, name);
+        QVERIFY2(ShowsWhole(*label, label->text()), name);
+    }
+    auto *frame = Child<QGroupBox>(form, "Frame1");
+    QStyleOptionGroupBox title;
+    title.initFrom(frame);
+    title.text = frame->title();
+    title.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    QVERIFY(frame->rect().contains(frame->style()->subControlRect(
+        QStyle::CC_GroupBox, &title, QStyle::SC_GroupBoxLabel, frame)));
+    for (const char *name : {"Option3", "Command4"}) {
+        auto *button = Child<QAbstractButton>(form, name);
+        QVERIFY2(button->sizeHint().width() <= button->width(), name);
+    }
+
+    // The headings "Character's Names" and "Database" (no descenders) end on one baseline.
+    const QImage picture = form.grab().toImage();
+    const int names = LowestInk(picture, Child(form, "Label2")->geometry());
+    QVERIFY(names > 0);
+    QCOMPARE(LowestInk(picture, Child(form, "Label6")->geometry()), names);
+
+    for (int row = 0; row < 5; ++row) {
+        auto *line = Child<ResultLabel>(form, CostLines[row]);
+        const QString amount = CurrencyText(rows[row].cost, 2, US);
+        const QString whole = QString(rows[row].name) + " has cost you " + amount;
+        QCOMPARE(line->text(), whole);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(line);
+        QCOMPARE(spoken->text(QAccessible::Name), whole);
+        const QString shown = line->shownText();
+        QVERIFY2(shown.endsWith(" has cost you " + amount), qPrintable(shown));
+        QVERIFY2(ShowsWhole(*line, shown), qPrintable(shown));
+        QCOMPARE(line->toolTip(), shown == whole ? QString() : whole);
+        if (shown != whole) {
+            // Shortened in the middle, and only where 7 pt was not enough.
+            QCOMPARE(PointsOf(line->font()), 7);
+            QVERIFY2(shown.startsWith(QString(rows[row].name).left(2)), qPrintable(shown));
+            QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        }
+        qInfo("%s at %g pt: %s", CostLines[row], PointsOf(line->font()),
+              qPrintable(shown));
+    }
+    QCOMPARE(SizeOf(Child(form, "CharacterThree")->font()), SizeOf(common)); // Jo's fits as is
+    QVERIFY(SizeOf(Child(form, "CharacterOne")->font()) < SizeOf(common)
+            || Child<ResultLabel>(form, "CharacterOne")->shownText() != Text(form, "CharacterOne"));
+    for (const char *name : {"TotalFee", "PerCharacter"}) {
+        auto *result = Child<ResultLabel>(form, name);
+        QCOMPARE(result->shownText(), result->text());
+        QVERIFY2(ShowsWhole(*result, result->text()), name);
+    }
+    qInfo("fixed texts at %g pt", PointsOf(common));
+}
+
+void TestFeeWindow::hugeAmountBreaks()
+{
+    // No name shortened far enough lets a 22-digit amount fit one line at 7 pt: it breaks
+    // rather than run past the edge, and shows whole in the label's two lines.
+    Form1 form(US);
+    form.show();
+    Click(form, "Option1");
+    Type(form, "Text1", "Maximiliana Theodora Wilhelmina");
+    Type(form, "Text6", "1e18");
+    Click(form, "Command1");
+    auto *line = Child<ResultLabel>(form, "CharacterOne");
+    const QString amount = CurrencyText(1e18 * 9.95, 2, US);
+    QCOMPARE(line->text(), "Maximiliana Theodora Wilhelmina has cost you " + amount);
+    const QString shown = line->shownText();
+    QVERIFY2(shown.endsWith(" has cost you " + amount), qPrintable(shown));
+    QCOMPARE(line->toolTip(), line->text());
+
+    // Drawn in a label of the same width and three times the height, nothing passes the height.
+    const QSize size = line->size();
+    line->resize(size.width(), 3 * size.height());
+    QImage picture(line->size(), QImage::Format_RGB32);
+    picture.fill(line->palette().color(QPalette::Window));
+    line->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    line->resize(size);
+    QCOMPARE(LowestInk(picture, picture.rect()) < size.height(), true);
+    QVERIFY(LowestInk(picture, picture.rect()) >= size.height() / 2); // two lines of it
+    // A line that ran past the edge would be cut there, leaving ink in the last column.
+    const QImage lastColumns = picture.copy(size.width() - 1, 0, 1, size.height());
+    QCOMPARE(LowestInk(lastColumns, lastColumns.rect()), -1);
+}
+
+void TestFeeWindow::shortenedLineCopiesWhole()
+{
+    // The mouse cannot pick characters out of a shortened line: what it selects is all of it.
+    Form1 form(US);
+    Activate(form);
+    Click(form, "Option1");
+    Type(form, "Text1", "Maximiliana Theodora Wilhelmina");
+    Type(form, "Text6", "120");
+    Click(form, "Command1");
+    auto *line = Child<ResultLabel>(form, "CharacterOne");
+    QVERIFY(line->shownText() != line->text());
+    QTest::mousePress(line, Qt::LeftButton, {}, QPoint(2, 5));
+    QTest::mouseMove(line, QPoint(30, 5));
+    QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(30, 5));
+    QCOMPARE(line->selectedText(), "Maximiliana Theodora Wilhelmina has cost you $1,194.00");
+    QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), line->text());
+}
+
+void TestFeeWindow::entriesShowTheirStart()
+{
+    // An entry shows its start once left, however it is left; the cursor stays where it was
+    // while a message is up (see monthsTooLarge).
+    Form1 form(US);
+    Activate(form);
+    const QString name = "Maximiliana Theodora Wilhelmina the Magnificent";
+    auto *first = Child<QLineEdit>(form, "Text1");
+    first->setFocus();
+    QTest::keyClicks(first, name);
+    QCOMPARE(first->cursorPosition(), name.size());
+    QTest::keyClick(first, Qt::Key_Tab);
+    QCOMPARE(first->cursorPosition(), 0);
+
+    auto *second = Child<QLineEdit>(form, "Text2");
+    QTest::keyClicks(second, name);
+    QTest::mouseClick(Child(form, "Option2"), Qt::LeftButton);
+    QCOMPARE(second->cursorPosition(), 0);
+    QCOMPARE(second->text(), name);
+}
+
+// In an Arabic locale the results still read left to right from the left edge, the amount
+// written as the locale writes it.
+void TestFeeWindow::rightToLeftLocale()
+{
+    const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+    Form1 form(arabic);
+    form.show();
+    Click(form, "Option2");
+    Click(form, "Command1");
+    auto *share = Child<QLabel>(form, "PerCharacter");
+    const QString amount = CurrencyText(19.9 / 5, std::nullopt, arabic);
+    QCOMPARE(share->text(), amount + " per character");
+
+    // Selected, each part shows where it stands: the amount at the left edge, the words after it.
+    const QRgb highlight = share->palette().color(QPalette::Highlight).rgb();
+    auto selectedFrom = [&](int start, int length) {
+        share->setSelection(start, length);
+        QImage picture(share->size(), QImage::Format_RGB32);
+        share->render(&picture);
+        return LeftmostOf(picture, highlight);
+    };
+    const int amountAt = selectedFrom(0, int(amount.size()));
+    const int wordsAt = selectedFrom(int(amount.size()) + 1, 13);
+    QVERIFY2(amountAt >= 0 && amountAt <= 1, qPrintable(QString::number(amountAt)));
+    QVERIFY2(wordsAt > 10, qPrintable(QString::number(wordsAt)));
+
+    auto *total = Child<QLabel>(form, "TotalFee");
+    total->setSelection(0, int(total->text().size()));
+    QImage picture(total->size(), QImage::Format_RGB32);
+    total->render(&picture);
+    QCOMPARE(LeftmostOf(picture, highlight), 0);
+}
+
+void TestFeeWindow::messages_data()
+{
+    QTest::addColumn<int>("period"); // 0: none chosen
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("months");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    const QString tooLarge = "The months of %1 (row 1) are too large to price. Enter a smaller "
+                             "number.";
+    const QString select = "Select how many months you will buy, then click Next again.";
+    QTest::newRow("no period") << 0 << "Ann" << "2" << select << "Option1";
+    QTest::newRow("a name like a placeholder") << 2 << "%1" << "1e400" << tooLarge << "Text6";
+    QTest::newRow("no name") << 2 << "" << "1e400"
+                             << "The months in row 1 are too large to price. Enter a smaller "
+                                "number."
+                             << "Text6";
+    QTest::newRow("both") << 0 << "%1" << "1e400" << tooLarge + " " + select << "Text6";
+}
+
+// Each failure is told in whole sentences, and the focus goes where the user mends it.
+void TestFeeWindow::messages()
+{
+    QFETCH(int, period);
+    QFETCH(QString, name);
+    QFETCH(QString, months);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+
+    Form1 form(US);
+    Activate(form);
+    if (period)
+        Click(form, qPrintable(QStringLiteral("Option%1").arg(period)));
+    Type(form, "Text1", name);
+    Type(form, "Text6", months);
+    Click(form, "Command1");
+    QMessageBox *box = ShownMessage(form);
+    QVERIFY(box);
+    QCOMPARE(box->text(), message);
+    box->accept();
+    QTRY_COMPARE(QApplication::focusWidget(), Child(form, focus));
+    if (auto *entry = qobject_cast<QLineEdit *>(Child(form, focus)))
+        QCOMPARE(entry->selectedText(), months);
+}
+
+void TestFeeWindow::windowIcon_data()
+{
+    QTest::addColumn<bool>("themeHasIt");
+    QTest::newRow("from the icon theme") << true;
+    QTest::newRow("the program's own") << false;
+}
+
+void TestFeeWindow::windowIcon()
+{
+    QFETCH(bool, themeHasIt);
+    // A theme of the test's own, with the program's icon as a red square where it has it.
+    QTemporaryDir themes;
+    QVERIFY(QDir(themes.path()).mkpath("test/32x32/apps"));
+    QFile index(themes.filePath("test/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=test\nDirectories=32x32/apps\n\n"
+                "[32x32/apps]\nSize=32\nType=Fixed\n");
+    index.close();
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    if (themeHasIt)
+        QVERIFY(red.save(themes.filePath("test/32x32/apps/rostertally.png")));
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString theme = QIcon::themeName();
+    auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(theme);
+    });
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName("test");
+
+    Form1 form(US);
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    const QImage shown = form.windowIcon().pixmap(32).toImage().convertToFormat(format);
+    const QImage expected =
+        (themeHasIt ? red : QImage(":/icons/32x32/rostertally.png")).convertToFormat(format);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(shown, expected);
+    if (!themeHasIt)
+        QCOMPARE(form.windowIcon().availableSizes().size(), 8);
 }
 
 QTEST_MAIN(TestFeeWindow)
