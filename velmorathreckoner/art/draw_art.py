@@ -202,11 +202,12 @@ def sparkles(layer, stars, u):
 
 SPARKLE_REACH = 7     # arm length at full size, in 1x pixels
 SPARKLE_CLEARANCE = 2  # 1x pixels between a sparkle's glow and anything else drawn
+SHOWN_HEIGHT = 96      # the window's bottom edge cuts the banner off below its first 96 rows
 
 
 def sparkle_places():
     """Where the sparkles go, in 1x pixels: only where they clear the title, the subtitle and the
-    rules, and apart from each other, so that none touches a letter."""
+    rules, apart from each other, and inside the part of the banner the window shows."""
     drawn = banner_frames(1)[0].getchannel("A").point(lambda a: 255 if a > 8 else 0)
     room = int(SPARKLE_REACH * 1.3) + SPARKLE_CLEARANCE
     rnd = random.Random(3)
@@ -214,7 +215,7 @@ def sparkle_places():
     for _ in range(4000):
         if len(places) == 12:
             break
-        x, y = rnd.randint(room, 593 - room - 1), rnd.randint(room, 109 - room - 1)
+        x, y = rnd.randint(room, 593 - room - 1), rnd.randint(room, SHOWN_HEIGHT - room - 1)
         if drawn.crop((x - room, y - room, x + room + 1, y + room + 1)).getextrema()[1]:
             continue
         if any((x - px) ** 2 + (y - py) ** 2 < 48 ** 2 for px, py, _, _ in places):
