@@ -74,22 +74,30 @@ struct Control
 };
 
 using F = Form1Controls;
-constexpr SystemColour MenuText = SystemColour::MenuText, WindowFrame = SystemColour::WindowFrame,
-                       WindowText = SystemColour::WindowText, Highlight = SystemColour::HighlightText,
-                       Face = SystemColour::ButtonFace, ButtonText = SystemColour::ButtonText,
-                       Default = SystemColour::Default;
+constexpr SystemColour MenuText = SystemColour::MenuText;
+constexpr SystemColour WindowFrame = SystemColour::WindowFrame;
+constexpr SystemColour WindowText = SystemColour::WindowText;
+constexpr SystemColour Highlight = SystemColour::HighlightText;
+constexpr SystemColour Face = SystemColour::ButtonFace;
+constexpr SystemColour ButtonText = SystemColour::ButtonText;
+constexpr SystemColour Default = SystemColour::Default;
 const std::monostate None;
 
 const Control Controls[] = {
     {"Label1", None, Kind::Caption, 480, 240, 975, 255, "HP GAINED", MenuText, Highlight},
     {"Label2", None, Kind::Caption, 480, 600, 975, 255, "MP GAINED", WindowFrame, Highlight},
-    {"Label3", None, Kind::Caption, 480, 960, 1695, 255, "EXP NEEDED FOR HP", WindowText, Highlight},
-    {"Label4", None, Kind::Caption, 480, 1320, 1695, 255, "EXP NEEDED FOR MP", ButtonText, Highlight},
-    {"Label5", None, Kind::Caption, 480, 1680, 1695, 255, "TOTAL EXP NEEDED", ButtonText, Highlight},
+    {"Label3", None, Kind::Caption, 480, 960, 1695, 255, "EXP NEEDED FOR HP",
+     WindowText, Highlight},
+    {"Label4", None, Kind::Caption, 480, 1320, 1695, 255, "EXP NEEDED FOR MP",
+     ButtonText, Highlight},
+    {"Label5", None, Kind::Caption, 480, 1680, 1695, 255, "TOTAL EXP NEEDED",
+     ButtonText, Highlight},
     {"Label6", None, Kind::Caption, 480, 2040, 1695, 255, "CURRENT HP", ButtonText, Highlight},
     {"Label7", None, Kind::Caption, 480, 2400, 1695, 255, "CURRENT MP", ButtonText, Highlight},
-    {"Label12", &F::Label12, Kind::Readout, 3000, 240, 1095, 255, "", Face, ButtonText, "HP GAINED"},
-    {"Label11", &F::Label11, Kind::Readout, 3000, 600, 1095, 255, "", Face, ButtonText, "MP GAINED"},
+    {"Label12", &F::Label12, Kind::Readout, 3000, 240, 1095, 255, "",
+     Face, ButtonText, "HP GAINED"},
+    {"Label11", &F::Label11, Kind::Readout, 3000, 600, 1095, 255, "",
+     Face, ButtonText, "MP GAINED"},
     {"Label10", &F::Label10, Kind::Readout, 3000, 960, 1095, 255, "", Face, ButtonText,
      "EXP NEEDED FOR HP"},
     {"Label9", &F::Label9, Kind::Readout, 3000, 1320, 1095, 255, "", Face, ButtonText,
@@ -168,7 +176,8 @@ bool ShowsWhole(const QWidget *control, const QFont &font)
     if (const auto *entry = qobject_cast<const QLineEdit *>(control)) {
         QStyleOptionFrame option;
         option.initFrom(entry);
-        option.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
+        option.lineWidth =
+            entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
         const QRect room = entry->style()
                                ->subElementRect(QStyle::SE_LineEditContents, &option, entry)
                                .marginsRemoved(entry->textMargins());
@@ -445,8 +454,9 @@ void Form1::display(const BoostDisplay &texts)
 
 void Form1::report(BoostFailure failure, QLineEdit *stepEntry)
 {
-    const auto row = std::find_if(std::begin(FailureReports), std::end(FailureReports),
-                                  [failure](const FailureReport &r) { return r.failure == failure; });
+    const auto row =
+        std::find_if(std::begin(FailureReports), std::end(FailureReports),
+                     [failure](const FailureReport &report) { return report.failure == failure; });
     Q_ASSERT(row != std::end(FailureReports));
     const QString sentence = tr(row->sentence);
     QString text;
@@ -467,7 +477,8 @@ void Form1::report(BoostFailure failure, QLineEdit *stepEntry)
     }
     if (row->focus == Focus::StepEntry) {
         stepEntry->setFocus();
-        // Selected from the end back to the start, so that the cursor and the view are at the start.
+        // Selected from the end back to the start, so that the cursor, and the view, are at the
+        // start.
         stepEntry->setSelection(stepEntry->text().size(), -stepEntry->text().size());
     }
     if (!problem) {

@@ -365,9 +365,10 @@ void TestBoostWindow::fontFitting()
             const QSize needed = label->sizeHint();
             QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
                      qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4 in %5x%6")
-                                    .arg(name, label->text())
-                                    .arg(needed.width()).arg(needed.height())
-                                    .arg(label->width()).arg(label->height())));
+                                    .arg(name, label->text(), QString::number(needed.width()),
+                                         QString::number(needed.height()),
+                                         QString::number(label->width()),
+                                         QString::number(label->height()))));
         } else if (auto *button = qobject_cast<QPushButton *>(control)) {
             QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width() - 2 * frame,
                      qPrintable(name));
