@@ -345,6 +345,17 @@ const FailureReport FailureReports[] = {
      Figures::StepLimit, Focus::Unchanged},
 };
 
+// The installed icon where the desktop's icon theme has it, else the program's own copy, read as
+// the pictures are: a QIcon made from a file name loads every image plugin. The theme's lookup
+// costs the start a few milliseconds and holds some memory; a desktop program is expected to
+// follow the theme.
+QIcon WindowIcon()
+{
+    return QIcon::fromTheme(
+        QStringLiteral("velmorathreckoner"),
+        QIcon(QPixmap::fromImage(Read(QStringLiteral(":/icons/velmorathreckoner.png")))));
+}
+
 // Shows the entry's start: a long number's sign and leading digits say more than its last ones.
 void ShowStart(QLineEdit *entry)
 {
@@ -357,9 +368,7 @@ Form1::Form1(const QLocale &numbers, QWidget *parent) : QWidget(parent), numbers
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmorath Reckoner"));
-    // The installed icon where the desktop has one in its theme, else the program's own copy.
-    setWindowIcon(QIcon::fromTheme(QStringLiteral("velmorathreckoner"),
-                                   QIcon(QStringLiteral(":/icons/velmorathreckoner.png"))));
+    setWindowIcon(WindowIcon());
     setFixedSize(9120 / Twips, 5040 / Twips);
     setAutoFillBackground(true);
     setBackgroundRole(Role(SystemColour::WindowFrame));

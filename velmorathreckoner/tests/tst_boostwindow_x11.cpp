@@ -73,8 +73,8 @@ void TestBoostWindowX11::windowOnTheServer()
     xprop.start("xprop", {"-id", QString::number(form.winId()), "-notype", "_NET_WM_ICON"});
     QVERIFY(xprop.waitForFinished(5000));
     const QString icon = QString::fromLocal8Bit(xprop.readAllStandardOutput());
-    QVERIFY2(QRegularExpression("^_NET_WM_ICON = \\s*Icon \\(\\d+ x \\d+\\)").match(icon).hasMatch(),
-             qPrintable(icon.left(100)));
+    const QRegularExpression anIcon("^_NET_WM_ICON = \\s*Icon \\(\\d+ x \\d+\\)");
+    QVERIFY2(anIcon.match(icon).hasMatch(), qPrintable(icon.left(100)));
 
     const QImage before = ServerImage(form);
     QCOMPARE(before.size(), QSize(608, 336));
