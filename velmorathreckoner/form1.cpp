@@ -20,6 +20,7 @@ namespace {
 
 // Geometry is in twips, 15 to a device-independent pixel.
 constexpr int Twips = 15;
+constexpr int ClientWidth = 9120, ClientHeight = 5040; // twips
 
 // The system's colour roles by their classic index.
 enum class SystemColour {
@@ -369,7 +370,7 @@ Form1::Form1(const QLocale &numbers, QWidget *parent) : QWidget(parent), numbers
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmorath Reckoner"));
     setWindowIcon(WindowIcon());
-    setFixedSize(9120 / Twips, 5040 / Twips);
+    setFixedSize(ClientWidth / Twips, ClientHeight / Twips);
     setAutoFillBackground(true);
     setBackgroundRole(Role(SystemColour::WindowFrame));
 
