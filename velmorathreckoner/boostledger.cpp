@@ -14,19 +14,21 @@ struct StepKind
     qint32 BoostLedger::*exp;
     qint32 BoostLedger::*gained;
     qint16 BoostLedger::*adds;
-    BoostFailure notANumber, expOutOfRange, addsLimit;
+    BoostFailure notANumber, stepOutOfRange, expOutOfRange, addsLimit;
 };
 
 const StepKind HpKind{BoostLedger::HpStep, &BoostDisplay::Text1, &BoostDisplay::Label10,
                       &BoostDisplay::Label12, &BoostLedger::ExpNeededForHp,
                       &BoostLedger::HpGained, &BoostLedger::HpAdds,
-                      BoostFailure::HpNotANumber, BoostFailure::HpExpOutOfRange,
+                      BoostFailure::HpNotANumber, BoostFailure::HpStepOutOfRange,
+                      BoostFailure::HpExpOutOfRange,
                       BoostFailure::HpAddsLimit};
 
 const StepKind MpKind{BoostLedger::MpStep, &BoostDisplay::Text2, &BoostDisplay::Label9,
                       &BoostDisplay::Label11, &BoostLedger::ExpNeededForMp,
                       &BoostLedger::MpGained, &BoostLedger::MpAdds,
-                      BoostFailure::MpNotANumber, BoostFailure::MpExpOutOfRange,
+                      BoostFailure::MpNotANumber, BoostFailure::MpStepOutOfRange,
+                      BoostFailure::MpExpOutOfRange,
                       BoostFailure::MpAddsLimit};
 
 // Works the whole step out first and changes the ledger and the texts only when every part of it
@@ -40,10 +42,11 @@ std::optional<BoostFailure> Step(BoostLedger &ledger, BoostDisplay &display, con
 
     // The cost comes from the points before the step. Product and sum are formed as doubles and
     // only the new total is rounded, so fractions of a point carry over from step to step.
-    const std::optional<qint32> exp =
-        RoundToInt32(*points * BoostLedger::ExpPerPoint + ledger.*kind.exp);
+    const double cost = *points * BoostLedger::ExpPerPoint;
+    const std::optional<qint32> exp = RoundToInt32(cost + ledger.*kind.exp);
+    // An entry too large for any step is mended in the entry; a full running total is not.
     if (!exp)
-        return kind.expOutOfRange;
+        return RoundToInt32(cost) ? kind.expOutOfRange : kind.stepOutOfRange;
 
     if (ledger.*kind.adds == std::numeric_limits<qint16>::max())
         return kind.addsLimit;

@@ -26,6 +26,8 @@ struct BoostDisplay
 enum class BoostFailure {
     HpNotANumber,      // CURRENT HP is empty or not a number
     MpNotANumber,      // CURRENT MP is empty or not a number
+    HpStepOutOfRange,  // one step from CURRENT HP alone would need EXP outside the 32-bit range
+    MpStepOutOfRange,
     HpExpOutOfRange,   // ExpNeededForHp would leave the 32-bit range
     MpExpOutOfRange,   // ExpNeededForMp would leave the 32-bit range
     TotalExpOutOfRange,

@@ -9,6 +9,15 @@ class QLineEdit;
 class QMessageBox;
 class QPushButton;
 
+// The controls the window's code works with, filled by the table that makes them.
+struct Form1Controls
+{
+    QLineEdit *Text1 = nullptr, *Text2 = nullptr;
+    QLabel *Label8 = nullptr, *Label9 = nullptr, *Label10 = nullptr, *Label11 = nullptr,
+           *Label12 = nullptr, *Label13 = nullptr, *Label14 = nullptr, *Label15 = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr, *Command3 = nullptr;
+};
+
 // The boost calculator's one window. It only moves texts between its controls and the ledger.
 class Form1 : public QWidget
 {
@@ -17,6 +26,9 @@ class Form1 : public QWidget
 public:
     explicit Form1(const QLocale &numbers = UserNumberLocale(), QWidget *parent = nullptr);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void addHp();
     void addMp();
@@ -24,13 +36,10 @@ private:
 
     BoostDisplay displayed() const;
     void display(const BoostDisplay &texts);
-    void report(BoostFailure failure);
+    void report(BoostFailure failure, QLineEdit *stepEntry);
 
     BoostLedger ledger;
     QLocale numbers;
     QMessageBox *problem = nullptr;
-
-    QLineEdit *Text1, *Text2;
-    QLabel *Label8, *Label9, *Label10, *Label11, *Label12, *Label13, *Label14, *Label15;
-    QPushButton *Command1, *Command2, *Command3;
+    Form1Controls ui;
 };

@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmorath.Reckoner"));
     Form1 window;
     window.show();
     return app.exec();

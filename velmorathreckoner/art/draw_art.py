@@ -110,7 +110,7 @@ def character(scale):
     return img.resize((148 * scale, 128 * scale), Image.LANCZOS)
 
 
-def banner_frames(scale):
+def banner_frames(scale, places=None):
     w, h = 593 * scale * SS, 109 * scale * SS
     u = scale * SS
     title = "VELMORATH RECKONER"
@@ -165,17 +165,64 @@ def banner_frames(scale):
         for x in (40 * u, sx - 12 * u, sx + sw + 12 * u, w - 40 * u):
             d.polygon([(x, y - 4 * u), (x + 4 * u, y), (x, y + 4 * u), (x - 4 * u, y)],
                       fill=(240, 196, 90, 255))
-        # A few sparks that twinkle from frame to frame.
-        rnd = random.Random(3)
-        for _ in range(14):
-            px, py = rnd.uniform(30 * u, w - 30 * u), rnd.uniform(6 * u, 96 * u)
-            phase = rnd.randint(0, 4)
-            if (f + phase) % 5 < 2:
-                r = (2.2 if (f + phase) % 5 == 0 else 1.4) * u
-                d.line([(px - 2 * r, py), (px + 2 * r, py)], fill=(255, 240, 200, 255), width=u // 2 + 1)
-                d.line([(px, py - 2 * r), (px, py + 2 * r)], fill=(255, 240, 200, 255), width=u // 2 + 1)
+        if places:
+            # Each twinkles through its own cycle, but in the first frame, the one the window
+            # shows still, every sparkle is at least three quarters of its size.
+            stars = [(px * u, py * u, reach * (1.0, 0.75, 0.45, 0.6, 0.85)[(f + phase) % 5] * u)
+                     for px, py, reach, phase in places]
+            sparkles(layer, stars, u)
         frames.append(layer.resize((593 * scale, 109 * scale), Image.LANCZOS))
     return frames
+
+
+def sparkles(layer, stars, u):
+    """Four-pointed stars of light, each (x, y, reach): a soft glow, long tapering arms and a
+    white core about three pixels across at 1x, so that each reads as a sparkle and not as dust."""
+    halo = Image.new("RGBA", layer.size, (0, 0, 0, 0))
+    hd = ImageDraw.Draw(halo)
+    steps = 12
+    for x, y, reach in stars:
+        for i in range(steps, 0, -1):
+            r = 1.3 * reach * i / steps
+            hd.ellipse([x - r, y - r, x + r, y + r],
+                       fill=(255, 214, 120, int(180 * (1 - i / steps) ** 1.6)))
+    layer.alpha_composite(halo.filter(ImageFilter.GaussianBlur(reach / 5)))
+    d = ImageDraw.Draw(layer)
+    arm = (255, 236, 170, 255)
+    for x, y, reach in stars:
+        for (dx, dy), length, waist in (((0, 1), reach, 0.9 * u), ((1, 0), reach, 0.9 * u),
+                                        ((0.7, 0.7), 0.45 * reach, 0.5 * u),
+                                        ((0.7, -0.7), 0.45 * reach, 0.5 * u)):
+            d.polygon([(x - dx * length, y - dy * length), (x + dy * waist, y - dx * waist),
+                       (x + dx * length, y + dy * length), (x - dy * waist, y + dx * waist)],
+                      fill=arm)
+        core = 1.3 * u
+        d.ellipse([x - core, y - core, x + core, y + core], fill=(255, 255, 245, 255))
+
+
+SPARKLE_REACH = 7     # arm length at full size, in 1x pixels
+SPARKLE_CLEARANCE = 2  # 1x pixels between a sparkle's glow and anything else drawn
+SHOWN_HEIGHT = 96      # the window's bottom edge cuts the banner off below its first 96 rows
+
+
+def sparkle_places():
+    """Where the sparkles go, in 1x pixels: only where they clear the title, the subtitle and the
+    rules, apart from each other, and inside the part of the banner the window shows."""
+    drawn = banner_frames(1)[0].getchannel("A").point(lambda a: 255 if a > 8 else 0)
+    room = int(SPARKLE_REACH * 1.3) + SPARKLE_CLEARANCE
+    rnd = random.Random(3)
+    places = []
+    for _ in range(4000):
+        if len(places) == 12:
+            break
+        x, y = rnd.randint(room, 593 - room - 1), rnd.randint(room, SHOWN_HEIGHT - room - 1)
+        if drawn.crop((x - room, y - room, x + room + 1, y + room + 1)).getextrema()[1]:
+            continue
+        if any((x - px) ** 2 + (y - py) ** 2 < 48 ** 2 for px, py, _, _ in places):
+            continue
+        reach = SPARKLE_REACH * rnd.uniform(0.75, 1.0)
+        places.append((x, y, reach, rnd.choice((0, 1, 4))))
+    return places
 
 
 def write_gif(frames, path):
@@ -208,12 +255,13 @@ def write_gif(frames, path):
 
 def main():
     scale = int(sys.argv[sys.argv.index("--scale") + 1]) if "--scale" in sys.argv else 1
+    places = sparkle_places()
     if scale == 1:
         character(1).save(os.path.join(HERE, "character.bmp"))
-        write_gif(banner_frames(1), os.path.join(HERE, "banner.gif"))
+        write_gif(banner_frames(1, places), os.path.join(HERE, "banner.gif"))
     else:
         character(scale).save(os.path.join(HERE, "character@%dx.png" % scale))
-        banner_frames(scale)[0].save(os.path.join(HERE, "banner@%dx.png" % scale))
+        banner_frames(scale, places)[0].save(os.path.join(HERE, "banner@%dx.png" % scale))
 
 
 if __name__ == "__main__":

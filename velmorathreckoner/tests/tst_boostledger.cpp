@@ -1,4 +1,4 @@
-#include "boostledger.h"
+#include "boostdisplaytext.h"
 
 #include <QTest>
 
@@ -33,13 +33,6 @@ std::optional<BoostFailure> Run(BoostLedger &ledger, BoostDisplay &display, cons
     return std::nullopt;
 }
 
-// Text1, Text2, then the readouts Label8 to Label15.
-QStringList Texts(const BoostDisplay &d)
-{
-    return {d.Text1,   d.Text2,   d.Label8,  d.Label9,  d.Label10,
-            d.Label11, d.Label12, d.Label13, d.Label14, d.Label15};
-}
-
 } // namespace
 
 class TestBoostLedger : public QObject
@@ -60,43 +53,96 @@ private slots:
 void TestBoostLedger::steps_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QStringList>("texts"); // Text1 Text2 Label8 .. Label15
+    QTest::addColumn<BoostDisplay>("texts");
 
-    QTest::newRow("start") << "" << QStringList{"0", "0", "", "", "", "", "", "", "", ""};
+    QTest::newRow("start")
+        << ""
+        << BoostDisplay{.Text1 = "0", .Text2 = "0",
+                        .Label8 = "", .Label9 = "", .Label10 = "",
+                        .Label11 = "", .Label12 = "",
+                        .Label13 = "", .Label14 = "", .Label15 = ""};
     QTest::newRow("first step costs nothing")
-        << "H" << QStringList{"50", "0", "0", "", "0", "", "50", "1", "0", "1"};
+        << "H"
+        << BoostDisplay{.Text1 = "50", .Text2 = "0",
+                        .Label8 = "0", .Label9 = "", .Label10 = "0",
+                        .Label11 = "", .Label12 = "50",
+                        .Label13 = "1", .Label14 = "0", .Label15 = "1"};
     QTest::newRow("hp twice")
-        << "H H" << QStringList{"100", "0", "25000", "", "25000", "", "100", "2", "0", "2"};
+        << "H H"
+        << BoostDisplay{.Text1 = "100", .Text2 = "0",
+                        .Label8 = "25000", .Label9 = "", .Label10 = "25000",
+                        .Label11 = "", .Label12 = "100",
+                        .Label13 = "2", .Label14 = "0", .Label15 = "2"};
     QTest::newRow("hp twice then mp twice")
         << "H H M M"
-        << QStringList{"100", "50", "37500", "12500", "25000", "50", "100", "2", "2", "4"};
+        << BoostDisplay{.Text1 = "100", .Text2 = "50",
+                        .Label8 = "37500", .Label9 = "12500", .Label10 = "25000",
+                        .Label11 = "50", .Label12 = "100",
+                        .Label13 = "2", .Label14 = "2", .Label15 = "4"};
     QTest::newRow("mp first")
-        << "M" << QStringList{"0", "25", "0", "0", "", "25", "", "0", "1", "1"};
+        << "M"
+        << BoostDisplay{.Text1 = "0", .Text2 = "25",
+                        .Label8 = "0", .Label9 = "0", .Label10 = "",
+                        .Label11 = "25", .Label12 = "",
+                        .Label13 = "0", .Label14 = "1", .Label15 = "1"};
     QTest::newRow("fraction")
-        << "1=10.5 H" << QStringList{"60.5", "0", "5250", "", "5250", "", "50", "1", "0", "1"};
+        << "1=10.5 H"
+        << BoostDisplay{.Text1 = "60.5", .Text2 = "0",
+                        .Label8 = "5250", .Label9 = "", .Label10 = "5250",
+                        .Label11 = "", .Label12 = "50",
+                        .Label13 = "1", .Label14 = "0", .Label15 = "1"};
     QTest::newRow("negative")
-        << "1=-10 H" << QStringList{"40", "0", "-5000", "", "-5000", "", "50", "1", "0", "1"};
+        << "1=-10 H"
+        << BoostDisplay{.Text1 = "40", .Text2 = "0",
+                        .Label8 = "-5000", .Label9 = "", .Label10 = "-5000",
+                        .Label11 = "", .Label12 = "50",
+                        .Label13 = "1", .Label14 = "0", .Label15 = "1"};
     QTest::newRow("typed between steps")
-        << "H 1=200 H" << QStringList{"250", "0", "100000", "", "100000", "", "100", "2", "0", "2"};
+        << "H 1=200 H"
+        << BoostDisplay{.Text1 = "250", .Text2 = "0",
+                        .Label8 = "100000", .Label9 = "", .Label10 = "100000",
+                        .Label11 = "", .Label12 = "100",
+                        .Label13 = "2", .Label14 = "0", .Label15 = "2"};
+    QTest::newRow("step too large alone, brought back by the total")
+        << "1=-4000000 H 1=5000000 H"
+        << BoostDisplay{.Text1 = "5000050", .Text2 = "0",
+                        .Label8 = "500000000", .Label9 = "", .Label10 = "500000000",
+                        .Label11 = "", .Label12 = "100",
+                        .Label13 = "2", .Label14 = "0", .Label15 = "2"};
     QTest::newRow("blanks around the entry")
-        << "1=_7_ H" << QStringList{"57", "0", "3500", "", "3500", "", "50", "1", "0", "1"};
+        << "1=_7_ H"
+        << BoostDisplay{.Text1 = "57", .Text2 = "0",
+                        .Label8 = "3500", .Label9 = "", .Label10 = "3500",
+                        .Label11 = "", .Label12 = "50",
+                        .Label13 = "1", .Label14 = "0", .Label15 = "1"};
     QTest::newRow("largest total")
         << "1=4294967.294 H"
-        << QStringList{"4295017.294", "0", "2147483647", "", "2147483647", "", "50", "1", "0", "1"};
+        << BoostDisplay{.Text1 = "4295017.294", .Text2 = "0",
+                        .Label8 = "2147483647", .Label9 = "", .Label10 = "2147483647",
+                        .Label11 = "", .Label12 = "50",
+                        .Label13 = "1", .Label14 = "0", .Label15 = "1"};
     QTest::newRow("clear")
-        << "H H M 2=9 C" << QStringList{"0", "0", "", "", "", "", "", "", "", ""};
+        << "H H M 2=9 C"
+        << BoostDisplay{.Text1 = "0", .Text2 = "0",
+                        .Label8 = "", .Label9 = "", .Label10 = "",
+                        .Label11 = "", .Label12 = "",
+                        .Label13 = "", .Label14 = "", .Label15 = ""};
     QTest::newRow("after clear as the first")
-        << "1=7 H M C H" << QStringList{"50", "0", "0", "", "0", "", "50", "1", "0", "1"};
+        << "1=7 H M C H"
+        << BoostDisplay{.Text1 = "50", .Text2 = "0",
+                        .Label8 = "0", .Label9 = "", .Label10 = "0",
+                        .Label11 = "", .Label12 = "50",
+                        .Label13 = "1", .Label14 = "0", .Label15 = "1"};
 }
 
 void TestBoostLedger::steps()
 {
     QFETCH(QString, script);
-    QFETCH(QStringList, texts);
+    QFETCH(BoostDisplay, texts);
     BoostLedger ledger;
     BoostDisplay display;
     QCOMPARE(Run(ledger, display, script), std::nullopt);
-    QCOMPARE(Texts(display), texts);
+    QCOMPARE(display, texts);
 }
 
 void TestBoostLedger::roundingOfTheNewTotal_data()
@@ -143,11 +189,21 @@ void TestBoostLedger::failedStepChangesNothing_data()
     QTest::newRow("letters hp") << 0 << 0 << "1=abc H" << BoostFailure::HpNotANumber;
     QTest::newRow("words mp") << 0 << 0 << "M 2=12_months M" << BoostFailure::MpNotANumber;
     QTest::newRow("blanks mp") << 0 << 0 << "2=___ M" << BoostFailure::MpNotANumber;
+    // The entry is the cause where one step from it alone leaves the range, the running total
+    // where the step fits but the total does not.
+    QTest::newRow("hp step past the top")
+        << 0 << 0 << "1=4294967.295 H" << BoostFailure::HpStepOutOfRange;
+    QTest::newRow("hp step past the bottom")
+        << 0 << 0 << "1=-4294967.3 H" << BoostFailure::HpStepOutOfRange;
+    QTest::newRow("hp step infinite") << 0 << 0 << "1=1e309 H" << BoostFailure::HpStepOutOfRange;
+    QTest::newRow("mp step past the top")
+        << 0 << 0 << "M 2=1e9 M" << BoostFailure::MpStepOutOfRange;
+    QTest::newRow("hp step too large for a total far below 0")
+        << 0 << 0 << "1=-4000000 H 1=9000000 H" << BoostFailure::HpStepOutOfRange;
     QTest::newRow("hp total past the top")
-        << 0 << 0 << "1=4294967.295 H" << BoostFailure::HpExpOutOfRange;
+        << 0 << 0 << "1=4000000 H 1=1000000 H" << BoostFailure::HpExpOutOfRange;
     QTest::newRow("hp total past the bottom")
-        << 0 << 0 << "1=-4294967.3 H" << BoostFailure::HpExpOutOfRange;
-    QTest::newRow("hp total infinite") << 0 << 0 << "1=1e309 H" << BoostFailure::HpExpOutOfRange;
+        << 0 << 0 << "1=-4000000 H 1=-1000000 H" << BoostFailure::HpExpOutOfRange;
     QTest::newRow("mp total past the top")
         << 0 << 0 << "2=4000000 M M" << BoostFailure::MpExpOutOfRange;
     QTest::newRow("sum of totals past the top")
@@ -179,7 +235,7 @@ void TestBoostLedger::failedStepChangesNothing()
     const BoostDisplay displayBefore = display;
     QCOMPARE(Run(ledger, display, last), failure);
     QVERIFY(ledger == ledgerBefore);
-    QCOMPARE(Texts(display), Texts(displayBefore));
+    QCOMPARE(display, displayBefore);
 }
 
 void TestBoostLedger::stepCountStopsAtLimit()

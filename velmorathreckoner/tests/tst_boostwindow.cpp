@@ -1,9 +1,13 @@
+#include "boostdisplaytext.h"
 #include "form1.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QIcon>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,16 +19,20 @@ namespace {
 
 const QLocale US(QLocale::English, QLocale::UnitedStates);
 
-// Text1, Text2, Label8 .. Label15 as the window shows them.
-QStringList Shown(const QWidget &window)
+// The texts of the entries and readouts as the window shows them.
+BoostDisplay Shown(const QWidget &window)
 {
-    QStringList texts;
-    for (const char *name : {"Text1", "Text2"})
-        texts << window.findChild<QLineEdit *>(name)->text();
-    for (int i = 8; i <= 15; ++i)
-        texts << window.findChild<QLabel *>(QStringLiteral("Label%1").arg(i))->text();
-    return texts;
+    auto entry = [&](const char *name) { return window.findChild<QLineEdit *>(name)->text(); };
+    auto readout = [&](const char *name) { return window.findChild<QLabel *>(name)->text(); };
+    return {entry("Text1"),     entry("Text2"),     readout("Label8"),  readout("Label9"),
+            readout("Label10"), readout("Label11"), readout("Label12"), readout("Label13"),
+            readout("Label14"), readout("Label15")};
 }
+
+const BoostDisplay AtStart{.Text1 = "0", .Text2 = "0",
+                           .Label8 = "", .Label9 = "", .Label10 = "",
+                           .Label11 = "", .Label12 = "",
+                           .Label13 = "", .Label14 = "", .Label15 = ""};
 
 QPushButton *Button(const QWidget &window, const char *name)
 {
@@ -42,9 +50,14 @@ private slots:
     void controls();
     void window();
     void clicksRunTheLedger();
+    void failureIsReportedAndChangesNothing_data();
     void failureIsReportedAndChangesNothing();
+    void entryShowsItsStart_data();
+    void entryShowsItsStart();
     void tabOrderAndFocus();
-    void textsFitTheirLabels();
+    void fontFitting_data();
+    void fontFitting();
+    void windowIcon();
     void colourRoles_data();
     void colourRoles();
     void pictures();
@@ -131,58 +144,156 @@ void TestBoostWindow::clicksRunTheLedger()
 {
     Form1 form(US);
     form.show();
-    QCOMPARE(Shown(form), (QStringList{"0", "0", "", "", "", "", "", "", "", ""}));
+    QCOMPARE(Shown(form), AtStart);
 
     QTest::mouseClick(Button(form, "Command2"), Qt::LeftButton);
-    QCOMPARE(Shown(form), (QStringList{"0", "25", "0", "0", "", "25", "", "0", "1", "1"}));
+    QCOMPARE(Shown(form), (BoostDisplay{.Text1 = "0", .Text2 = "25",
+                                        .Label8 = "0", .Label9 = "0", .Label10 = "",
+                                        .Label11 = "25", .Label12 = "",
+                                        .Label13 = "0", .Label14 = "1", .Label15 = "1"}));
 
     QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
     QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
-    QCOMPARE(Shown(form),
-             (QStringList{"100", "25", "25000", "0", "25000", "25", "100", "2", "1", "3"}));
+    QCOMPARE(Shown(form), (BoostDisplay{.Text1 = "100", .Text2 = "25",
+                                        .Label8 = "25000", .Label9 = "0", .Label10 = "25000",
+                                        .Label11 = "25", .Label12 = "100",
+                                        .Label13 = "2", .Label14 = "1", .Label15 = "3"}));
 
     // What the user types between clicks is what the next click uses.
     auto *text2 = form.findChild<QLineEdit *>("Text2");
     text2->selectAll();
     QTest::keyClicks(text2, "10.5");
     QTest::mouseClick(Button(form, "Command2"), Qt::LeftButton);
-    QCOMPARE(Shown(form),
-             (QStringList{"100", "35.5", "30250", "5250", "25000", "50", "100", "2", "2", "4"}));
+    QCOMPARE(Shown(form), (BoostDisplay{.Text1 = "100", .Text2 = "35.5",
+                                        .Label8 = "30250", .Label9 = "5250", .Label10 = "25000",
+                                        .Label11 = "50", .Label12 = "100",
+                                        .Label13 = "2", .Label14 = "2", .Label15 = "4"}));
 
     QTest::mouseClick(Button(form, "Command3"), Qt::LeftButton);
-    QCOMPARE(Shown(form), (QStringList{"0", "0", "", "", "", "", "", "", "", ""}));
+    QCOMPARE(Shown(form), AtStart);
     QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
-    QCOMPARE(Shown(form), (QStringList{"50", "0", "0", "", "0", "", "50", "1", "0", "1"}));
+    QCOMPARE(Shown(form), (BoostDisplay{.Text1 = "50", .Text2 = "0",
+                                        .Label8 = "0", .Label9 = "", .Label10 = "0",
+                                        .Label11 = "", .Label12 = "50",
+                                        .Label13 = "1", .Label14 = "0", .Label15 = "1"}));
 }
 
+void TestBoostWindow::failureIsReportedAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("hp"); // typed into the entry before each click
+    QTest::addColumn<int>("hpClicks");
+    QTest::addColumn<QString>("mp");
+    QTest::addColumn<int>("mpClicks");
+    QTest::addColumn<QString>("message"); // how the message starts
+    QTest::addColumn<QString>("focus");   // the entry the message puts the focus in
+
+    QTest::newRow("hp not a number")
+        << "fifty" << 1 << "0" << 0 << "CURRENT HP must be a number, such as 150.5. Correct it"
+        << "Text1";
+    QTest::newRow("mp not a number")
+        << "0" << 0 << "" << 1 << "CURRENT MP must be a number, such as 75.5. Correct it"
+        << "Text2";
+    // The readouts are blank: the entry alone is the cause.
+    QTest::newRow("hp entry too large")
+        << "1000000000" << 1 << "0" << 0
+        << "CURRENT HP is too far from 0: one step from it would need EXP past 2,147,483,647 or "
+           "below -2,147,483,648, more than this calculator can count. Enter a number nearer 0"
+        << "Text1";
+    QTest::newRow("mp entry too small")
+        << "0" << 0 << "-1e9" << 1 << "CURRENT MP is too far from 0" << "Text2";
+    QTest::newRow("hp running total")
+        << "4000000" << 2 << "0" << 0
+        << "This step would take EXP NEEDED FOR HP past 2,147,483,647 or below -2,147,483,648, "
+           "more than this calculator can count. Click Clear Data to start over."
+        << "Text1";
+    QTest::newRow("both running totals")
+        << "4294967" << 1 << "100" << 1 << "This step would take TOTAL EXP NEEDED past" << "Text2";
+}
+
+// The last click fails: it changes nothing, says why in a whole sentence and what to do, and
+// puts the focus in its entry with the whole text selected and its start in view.
 void TestBoostWindow::failureIsReportedAndChangesNothing()
 {
+    QFETCH(QString, hp);
+    QFETCH(int, hpClicks);
+    QFETCH(QString, mp);
+    QFETCH(int, mpClicks);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+
     Form1 form(US);
     form.show();
-    QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
     auto *text1 = form.findChild<QLineEdit *>("Text1");
-    text1->setText("fifty");
-    const QStringList before = Shown(form);
+    auto *text2 = form.findChild<QLineEdit *>("Text2");
+    BoostDisplay before;
+    auto click = [&](QLineEdit *entry, const QString &typed, const char *button, int times) {
+        for (int i = 0; i < times; ++i) {
+            entry->setText(typed);
+            before = Shown(form);
+            QTest::mouseClick(Button(form, button), Qt::LeftButton);
+        }
+    };
+    click(text1, hp, "Command1", hpClicks);
+    click(text2, mp, "Command2", mpClicks);
 
-    QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
     QCOMPARE(Shown(form), before);
     auto *box = form.findChild<QMessageBox *>();
     QVERIFY(box);
     QTRY_VERIFY(box->isVisible());
-    QVERIFY2(box->text().contains("CURRENT HP must be a number"), qPrintable(box->text()));
-    QCOMPARE(text1->selectedText(), "fifty");
+    QVERIFY2(box->text().startsWith(message), qPrintable(box->text()));
+    auto *entry = form.findChild<QLineEdit *>(focus);
+    QCOMPARE(form.focusWidget(), entry);
+    QCOMPARE(entry->selectedText(), entry->text());
+    QCOMPARE(entry->cursorPosition(), 0);
     box->accept();
-
-    text1->setText("4294967.3");
-    QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
-    QCOMPARE(Shown(form).mid(1), before.mid(1));
-    QTRY_VERIFY(box->isVisible());
-    QVERIFY2(box->text().contains("2,147,483,647") && box->text().contains("Clear Data"),
-             qPrintable(box->text()));
-    box->accept();
+    QTRY_COMPARE(QApplication::focusWidget(), entry);
 
     // One box serves every failure.
+    click(text1, "x", "Command1", 1);
+    QTRY_VERIFY(box->isVisible());
     QCOMPARE(form.findChildren<QMessageBox *>().size(), 1);
+}
+
+void TestBoostWindow::entryShowsItsStart_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("written by a step") << "step";
+    QTest::newRow("left with Tab") << "tab";
+    QTest::newRow("left for another control with the mouse") << "mouse";
+}
+
+// Where a number is longer than its entry, its start shows: "12.6543211" reading "2.6543211"
+// would be off by ten.
+void TestBoostWindow::entryShowsItsStart()
+{
+    QFETCH(QString, how);
+
+    Form1 form(US);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *text1 = form.findChild<QLineEdit *>("Text1");
+    auto *text2 = form.findChild<QLineEdit *>("Text2");
+    if (how == "step") {
+        text2->setText("-12.3456789");
+        QTest::mouseClick(Button(form, "Command2"), Qt::LeftButton);
+        QCOMPARE(text2->text(), "12.6543211");
+        QCOMPARE(text2->cursorPosition(), 0);
+        return;
+    }
+    text1->setFocus();
+    text1->selectAll();
+    QTest::keyClicks(text1, "-123456789012.345678");
+    QCOMPARE(text1->cursorPosition(), text1->text().size());
+    if (how == "tab")
+        QTest::keyClick(text1, Qt::Key_Tab);
+    else
+        QTest::mouseClick(text2, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), text2);
+    QCOMPARE(text1->cursorPosition(), 0);
+    QVERIFY(!text1->hasSelectedText());
 }
 
 void TestBoostWindow::tabOrderAndFocus()
@@ -200,26 +311,120 @@ void TestBoostWindow::tabOrderAndFocus()
     QCOMPARE(visited, (QStringList{"Command2", "Command3", "Text1", "Text2", "Command1"}));
 }
 
-void TestBoostWindow::textsFitTheirLabels()
+void TestBoostWindow::fontFitting_data()
 {
+    QTest::addColumn<QFont>("font"); // the application's
+
+    QTest::newRow("the desktop's font") << QApplication::font();
+    QFont large = QApplication::font();
+    large.setPointSize(14);
+    QTest::newRow("14 pt") << large;
+    QFont pixels = QApplication::font();
+    pixels.setPixelSize(19);
+    QTest::newRow("19 px") << pixels;
+}
+
+// Under any application font, the captions share one size and the buttons one, each text shows
+// whole in its control, and a short value is not pulled down by a long one.
+void TestBoostWindow::fontFitting()
+{
+    QFETCH(QFont, font);
+
+    QTest::failOnWarning(QRegularExpression("Point size <= 0"));
+    const QFont before = QApplication::font();
+    QApplication::setFont(font);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+
     Form1 form(US);
     form.show();
-    // The widest readouts there are: the lowest EXP total, and a long entry.
+    // The widest values there are, beside short ones.
     form.findChild<QLineEdit *>("Text1")->setText("-4294967.296");
     QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
-    QCOMPARE(form.findChild<QLabel *>("Label10")->text(), "-2147483648");
     form.findChild<QLineEdit *>("Text2")->setText("4294967.29");
     QTest::mouseClick(Button(form, "Command2"), Qt::LeftButton);
-    QCOMPARE(form.findChild<QLabel *>("Label9")->text(), "2147483645");
+    auto *longest = form.findChild<QLabel *>("Label10");
+    auto *shortest = form.findChild<QLabel *>("Label13");
+    QCOMPARE(longest->text(), "-2147483648");
+    QCOMPARE(shortest->text(), "1");
 
-    for (QLabel *label : form.findChildren<QLabel *>()) {
-        if (label->text().isEmpty())
+    const QFont captions = form.findChild<QLabel *>("Label1")->font();
+    for (const char *name : {"Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
+        QVERIFY2(form.findChild<QWidget *>(name)->font() == captions, name);
+    const QFont buttons = form.findChild<QWidget *>("Command1")->font();
+    for (const char *name : {"Command2", "Command3"})
+        QVERIFY2(form.findChild<QWidget *>(name)->font() == buttons, name);
+
+    // A size comparable between fonts given in points and in pixels.
+    auto pixelSize = [](const QWidget *w) { return QFontInfo(w->font()).pixelSize(); };
+    const int frame = form.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    for (QWidget *control : form.findChildren<QWidget *>()) {
+        const QString name = control->objectName();
+        const QFontMetricsF metrics(control->font());
+        if (auto *label = qobject_cast<QLabel *>(control); label && !label->text().isEmpty()) {
+            // Qt's own word on the room the label needs for its text.
+            const QSize needed = label->sizeHint();
+            QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+                     qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4 in %5x%6")
+                                    .arg(name, label->text(), QString::number(needed.width()),
+                                         QString::number(needed.height()),
+                                         QString::number(label->width()),
+                                         QString::number(label->height()))));
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width() - 2 * frame,
+                     qPrintable(name));
+            QVERIFY2(metrics.height() <= button->height() - 2 * frame, qPrintable(name));
+        } else if (auto *entry = qobject_cast<QLineEdit *>(control)) {
+            QVERIFY2(metrics.height() <= entry->height() - 2 * frame, qPrintable(name));
+        } else {
             continue;
-        const qreal width = QFontMetricsF(label->font()).horizontalAdvance(label->text());
-        QVERIFY2(width <= label->contentsRect().width(),
-                 qPrintable(label->objectName() + ": " + label->text()));
-        QVERIFY(label->font().pointSizeF() >= 6);
+        }
+        QVERIFY2(pixelSize(control) >= 8, qPrintable(name)); // 6 pt
+        // The font is given the way the application's is: a pixel size stays a pixel size.
+        QCOMPARE(control->font().pixelSize() > 0, font.pixelSize() > 0);
     }
+    QVERIFY(pixelSize(shortest) >= pixelSize(longest));
+    if (QFontMetricsF(font).horizontalAdvance(longest->text()) > longest->width())
+        QVERIFY(pixelSize(shortest) > pixelSize(longest));
+}
+
+void TestBoostWindow::windowIcon()
+{
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    const auto restore = qScopeGuard([&] {
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(themeName);
+    });
+    QTemporaryDir themes;
+    QVERIFY(themes.isValid());
+    QIcon::setThemeSearchPaths({themes.path()});
+    QIcon::setThemeName("hicolor");
+
+    // No icon theme has it: the program's own copy, the installed 64-pixel icon.
+    {
+        Form1 form(US);
+        const QImage own = QImage(":/icons/velmorathreckoner.png")
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(own.size(), QSize(64, 64));
+        QCOMPARE(form.windowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
+        QCOMPARE(form.windowIcon().pixmap(64).toImage().convertToFormat(own.format()), own);
+    }
+
+    // Installed in the theme: the theme's, found by the installed name.
+    QDir dir(themes.path());
+    QVERIFY(dir.mkpath("hicolor/48x48/apps"));
+    QFile index(dir.filePath("hicolor/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=hicolor\nDirectories=48x48/apps\n\n"
+                "[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    QImage themed(48, 48, QImage::Format_ARGB32);
+    themed.fill(Qt::red);
+    QVERIFY(themed.save(dir.filePath("hicolor/48x48/apps/velmorathreckoner.png")));
+    QIcon::setThemeSearchPaths({themes.path()});
+    Form1 form(US);
+    QCOMPARE(form.windowIcon().name(), "velmorathreckoner");
+    QCOMPARE(form.windowIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
 }
 
 void TestBoostWindow::colourRoles_data()
@@ -350,7 +555,7 @@ void TestBoostWindow::badInput()
     edit->clear();
     edit->insert(typed); // as a paste: the entry's length limit applies
     QVERIFY(edit->text().size() <= edit->maxLength());
-    const QStringList before = Shown(form);
+    const BoostDisplay before = Shown(form);
 
     QTest::mouseClick(Button(form, button), Qt::LeftButton);
     auto *box = form.findChild<QMessageBox *>();
@@ -358,13 +563,15 @@ void TestBoostWindow::badInput()
     QCOMPARE(failed, fails);
     if (failed) {
         QCOMPARE(Shown(form), before);
-        const QRegularExpression ours("^(CURRENT [HM]P must be a number|The (EXP NEEDED FOR [HM]P|"
-                                      "TOTAL EXP NEEDED) would go past)");
+        const QRegularExpression ours("^(CURRENT [HM]P (must be a number|is too far from 0)|"
+                                      "This step would take (EXP NEEDED FOR [HM]P|TOTAL EXP "
+                                      "NEEDED) past)");
         QVERIFY2(ours.match(box->text()).hasMatch(), qPrintable(box->text()));
         box->accept();
     } else {
-        const QStringList shown = Shown(form);
-        for (const QString &readout : shown.mid(2))
+        const BoostDisplay shown = Shown(form);
+        for (const QString &readout : {shown.Label8, shown.Label9, shown.Label10, shown.Label11,
+                                       shown.Label12, shown.Label13, shown.Label14, shown.Label15})
             QVERIFY2(QRegularExpression("^(-?\\d+)?$").match(readout).hasMatch(), qPrintable(readout));
         QVERIFY(ReadNumber(edit->text(), US, US).has_value());
     }
