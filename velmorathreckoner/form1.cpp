@@ -381,11 +381,14 @@ Form1::Form1(const QLocale &numbers, QWidget *parent) : QWidget(parent), numbers
         if (control.kind == Kind::Caption)
             captions << widget;
     }
-    // The captions read as one column, and the buttons as one row, each in one size. The
-    // readouts are fitted each on its own as their values change.
-    Fit(font(), captions);
-    Fit(font(), {ui.Command1, ui.Command2, ui.Command3});
-    Fit(font(), {ui.Text1, ui.Text2});
+    // The window reads as one size: the fixed texts share the largest that fits them all. The
+    // entries take it too, and each readout is fitted from it on its own as its value changes.
+    Fit(font(), captions + QList<QWidget *>{ui.Command1, ui.Command2, ui.Command3});
+    textFont = ui.Command1->font();
+    Fit(textFont, {ui.Text1, ui.Text2});
+    for (QLabel *readout : {ui.Label8, ui.Label9, ui.Label10, ui.Label11, ui.Label12, ui.Label13,
+                            ui.Label14, ui.Label15})
+        readout->setFont(textFont);
     for (QLineEdit *entry : {ui.Text1, ui.Text2})
         entry->installEventFilter(this);
 
@@ -458,7 +461,7 @@ void Form1::display(const BoostDisplay &texts)
     for (const auto &[label, text] : readouts) {
         if (label->text() != text) {
             label->setText(text);
-            Fit(font(), {label});
+            Fit(textFont, {label});
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "boostledger.h"
 
+#include <QFont>
 #include <QWidget>
 
 class QLabel;
@@ -41,5 +42,8 @@ private:
     BoostLedger ledger;
     QLocale numbers;
     QMessageBox *problem = nullptr;
+    // The size the window reads in: the largest at which its captions and buttons all fit.
+    // Entries and readouts start from it and shrink further only where a value needs it.
+    QFont textFont;
     Form1Controls ui;
 };

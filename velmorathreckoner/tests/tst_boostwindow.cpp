@@ -324,8 +324,8 @@ void TestBoostWindow::fontFitting_data()
     QTest::newRow("19 px") << pixels;
 }
 
-// Under any application font, the captions share one size and the buttons one, each text shows
-// whole in its control, and a short value is not pulled down by a long one.
+// Under any application font, the captions and buttons share one size, each text shows whole in
+// its control, and a short value is not pulled down by a long one.
 void TestBoostWindow::fontFitting()
 {
     QFETCH(QFont, font);
@@ -347,15 +347,20 @@ void TestBoostWindow::fontFitting()
     QCOMPARE(longest->text(), "-2147483648");
     QCOMPARE(shortest->text(), "1");
 
+    // The fixed texts read as one size.
     const QFont captions = form.findChild<QLabel *>("Label1")->font();
-    for (const char *name : {"Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
+    for (const char *name : {"Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
+                             "Command1", "Command2", "Command3"})
         QVERIFY2(form.findChild<QWidget *>(name)->font() == captions, name);
-    const QFont buttons = form.findChild<QWidget *>("Command1")->font();
-    for (const char *name : {"Command2", "Command3"})
-        QVERIFY2(form.findChild<QWidget *>(name)->font() == buttons, name);
 
     // A size comparable between fonts given in points and in pixels.
     auto pixelSize = [](const QWidget *w) { return QFontInfo(w->font()).pixelSize(); };
+    // Values start from that size: a short one shows in it, none in a larger one.
+    const int windowSize = pixelSize(form.findChild<QLabel *>("Label1"));
+    QCOMPARE(pixelSize(shortest), windowSize);
+    for (const char *name : {"Label8", "Label9", "Label10", "Label11", "Label12", "Label13",
+                             "Label14", "Label15", "Text1", "Text2"})
+        QVERIFY2(pixelSize(form.findChild<QWidget *>(name)) <= windowSize, name);
     const int frame = form.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     for (QWidget *control : form.findChildren<QWidget *>()) {
         const QString name = control->objectName();
