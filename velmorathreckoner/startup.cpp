@@ -27,14 +27,15 @@ bool StartsOnX11(int argc, const char *const *argv, const char *qpaPlatform,
 
 namespace {
 
-// Joined when the program ends, so that fontconfig is never torn down under the thread.
+// Joined when the program ends, so that nothing is torn down under the threads.
 struct WarmUp
 {
-    std::thread thread;
+    std::thread fonts, platform;
     ~WarmUp()
     {
-        if (thread.joinable())
-            thread.join();
+        for (std::thread *thread : {&fonts, &platform})
+            if (thread->joinable())
+                thread->join();
     }
 };
 
@@ -46,10 +47,12 @@ void WarmUpStart(int argc, char **argv)
                      std::getenv("DISPLAY")))
         return;
     static WarmUp warmUp;
-    warmUp.thread = std::thread([] {
-        // Kept loaded: Qt's platform plugin maps it moments later and finds it in place.
+    // Thread-safe. Begun first, as it takes longest: Qt's own call comes about ten
+    // milliseconds later and then finds the configuration loaded.
+    warmUp.fonts = std::thread([] { FcInit(); });
+    // Kept loaded: Qt maps them moments later and finds them in place. The banner is a GIF.
+    warmUp.platform = std::thread([] {
         dlopen("libQt6XcbQpa.so.6", RTLD_NOW | RTLD_LOCAL);
-        // Thread-safe; Qt's own call then finds the configuration loaded.
-        FcInit();
+        dlopen(QT_PLUGINS_DIR "/imageformats/libqgif.so", RTLD_NOW | RTLD_LOCAL);
     });
 }
