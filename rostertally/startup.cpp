@@ -52,10 +52,18 @@ void WarmUpStart(int argc, char **argv)
     // Thread-safe. Begun first, as it takes longest: Qt's own call comes about ten
     // milliseconds later and then finds the configuration loaded.
     warmUp.fonts = std::thread([] { FcInit(); });
+    // Without an input method of the user's, Qt takes the one for compose and dead keys.
+    const char *inputMethod = std::getenv("QT_IM_MODULE");
+    const bool composeKeys =
+        !inputMethod || !*inputMethod || std::string_view(inputMethod) == "compose";
     // Kept loaded: Qt maps them moments later and finds them in place. The style draws the
     // option group's frame from a picture whose format Qt guesses by asking every image plugin.
-    warmUp.platform = std::thread([] {
+    warmUp.platform = std::thread([composeKeys] {
         dlopen("libQt6XcbQpa.so.6", RTLD_NOW | RTLD_LOCAL);
+        dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (composeKeys)
+            dlopen(QT_PLUGINS_DIR "/platforminputcontexts/libcomposeplatforminputcontextplugin.so",
+                   RTLD_NOW | RTLD_LOCAL);
         const std::string folder = QT_PLUGINS_DIR "/imageformats";
         if (DIR *plugins = opendir(folder.c_str())) {
             while (const dirent *entry = readdir(plugins)) {
