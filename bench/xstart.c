@@ -3,17 +3,21 @@
  * one solid colour. Then reads the process's peak resident memory (VmHWM) and private anonymous
  * memory (RssAnon), ends it, and prints one line: mapped_ms content_ms vmhwm_kib rssanon_kib.
  *
+ * Each time is stamped when its event is read off the connection, before anything else is done
+ * with it: a check of the window's pixels would otherwise hold back the reading of a frame that
+ * arrives meanwhile. Events read together share one stamp.
+ *
  * usage: xstart PROGRAM [ARGUMENT...]   (on the display in DISPLAY)
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/select.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -40,7 +44,8 @@ static long status_kib(pid_t pid, const char *field)
     return value;
 }
 
-/* Whether the window shows more than one colour. */
+/* Whether the window shows more than one colour. Compares whole pixels in memory rather than
+ * through XGetPixel, which costs milliseconds on a window of this size. */
 static int has_content(Display *display, Window window)
 {
     XWindowAttributes attributes;
@@ -50,11 +55,25 @@ static int has_content(Display *display, Window window)
                               AllPlanes, ZPixmap);
     if (!image)
         return 0;
-    unsigned long first = XGetPixel(image, 0, 0);
     int mixed = 0;
-    for (int y = 0; y < image->height && !mixed; ++y)
-        for (int x = 0; x < image->width && !mixed; ++x)
-            mixed = XGetPixel(image, x, y) != first;
+    if (image->bits_per_pixel == 32) {
+        const unsigned int mask = (1u << image->depth) - 1u;
+        unsigned int first;
+        memcpy(&first, image->data, sizeof first);
+        for (int y = 0; y < image->height && !mixed; ++y) {
+            const char *row = image->data + (size_t)y * image->bytes_per_line;
+            for (int x = 0; x < image->width && !mixed; ++x) {
+                unsigned int pixel;
+                memcpy(&pixel, row + (size_t)x * 4, sizeof pixel);
+                mixed = ((pixel ^ first) & mask) != 0;
+            }
+        }
+    } else {
+        unsigned long first = XGetPixel(image, 0, 0);
+        for (int y = 0; y < image->height && !mixed; ++y)
+            for (int x = 0; x < image->width && !mixed; ++x)
+                mixed = XGetPixel(image, x, y) != first;
+    }
     XDestroyImage(image);
     return mixed;
 }
@@ -88,6 +107,7 @@ int main(int argc, char **argv)
     clock_gettime(CLOCK_MONOTONIC, &start);
     pid_t pid = fork();
     if (pid == 0) {
+        close(ConnectionNumber(display));
         execvp(argv[1], argv + 1);
         _exit(127);
     }
@@ -96,40 +116,52 @@ int main(int argc, char **argv)
      * draws right after being mapped goes unseen; the first one mapped is the program's. */
     Window window = 0;
     double mapped = -1, content = -1;
-    int fd = ConnectionNumber(display);
+    int exited = 0, status = 0;
+    struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
     while (content < 0 && since(&start) < 20000) {
-        if (!XPending(display)) {
-            fd_set ready;
-            FD_ZERO(&ready);
-            FD_SET(fd, &ready);
-            struct timeval wait = {0, 100000};
-            select(fd + 1, &ready, NULL, NULL, &wait);
+        if (!XEventsQueued(display, QueuedAfterFlush)) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                exited = 1;
+                break;
+            }
+            poll(&connection, 1, 50);
             continue;
         }
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
-            XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
-        } else if (event.type == MapNotify && !window && !event.xmap.override_redirect) {
-            window = event.xmap.window;
-            mapped = since(&start);
-            if (has_content(display, window))
-                content = since(&start);
-        } else if (event.type == damage_event + XDamageNotify) {
-            XDamageNotifyEvent *damage = (XDamageNotifyEvent *)&event;
-            XDamageSubtract(display, damage->damage, None, None);
-            if (window && damage->drawable == window && has_content(display, window))
-                content = since(&start);
+        const double stamp = since(&start);
+        int damaged = 0;
+        while (XQLength(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
+                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+            } else if (event.type == MapNotify && !window && !event.xmap.override_redirect) {
+                window = event.xmap.window;
+                mapped = stamp;
+            } else if (event.type == damage_event + XDamageNotify) {
+                XDamageNotifyEvent *damage = (XDamageNotifyEvent *)&event;
+                XDamageSubtract(display, damage->damage, None, None);
+                damaged |= window && damage->drawable == window;
+            }
         }
+        if (damaged && has_content(display, window))
+            content = stamp;
     }
 
-    long peak = status_kib(pid, "VmHWM"), anonymous = status_kib(pid, "RssAnon");
-    kill(pid, SIGTERM);
-    waitpid(pid, NULL, 0);
+    long peak = -1, anonymous = -1;
+    if (!exited) {
+        peak = status_kib(pid, "VmHWM");
+        anonymous = status_kib(pid, "RssAnon");
+        kill(pid, SIGTERM);
+        waitpid(pid, &status, 0);
+    }
     if (content < 0) {
-        fprintf(stderr, "xstart: %s showed no window with content\n", argv[1]);
+        if (exited)
+            fprintf(stderr, "xstart: %s exited (status %d) before showing content\n", argv[1],
+                    WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        else
+            fprintf(stderr, "xstart: %s showed no window with content within 20 s\n", argv[1]);
         return 1;
     }
-    printf("%.1f %.1f %ld %ld\n", mapped, content, peak, anonymous);
+    printf("%.2f %.2f %ld %ld\n", mapped, content, peak, anonymous);
     return 0;
 }

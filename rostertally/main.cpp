@@ -1,12 +1,11 @@
 #include "form1.h"
+#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    // The window is drawn without OpenGL; loading the X11 GL integration only slows the start.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    WarmUpStart(argc, argv);
     QApplication app(argc, argv);
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmorath.RosterTally"));
