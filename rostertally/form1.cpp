@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionGroupBox>
+#include <QTimer>
 
 #include <variant>
 
@@ -24,9 +25,11 @@ namespace {
 // Geometry is in twips, 15 to a device-independent pixel.
 constexpr int Twips = 15;
 
-// The icon theme's name for the program, and the program's own copies for where no theme has it.
+// The icon theme's name for the program, and the program's own copies for where no theme has it:
+// only the sizes a window manager shows, as each one given travels to the X server with the
+// window and stays in memory.
 constexpr char IconName[] = "rostertally";
-constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64};
 
 template <typename Widget> Widget *Make(const QString &text, QWidget *parent)
 {
@@ -94,10 +97,22 @@ private:
 
 QIcon ProgramIcon()
 {
-    QIcon own;
-    for (int size : IconSizes)
-        own.addFile(QStringLiteral(":/icons/%1x%1/rostertally.png").arg(size), QSize(size, size));
-    return QIcon::fromTheme(QLatin1String(IconName), own);
+    QIcon icon;
+    const QIcon themed = QIcon::fromTheme(QLatin1String(IconName));
+    if (themed.isNull()) {
+        for (const int size : IconSizes)
+            icon.addFile(QStringLiteral(":/icons/%1x%1/rostertally.png").arg(size), QSize(size, size));
+        return icon;
+    }
+    QList<QSize> taken;
+    for (const int size : IconSizes) {
+        const QPixmap pixmap = themed.pixmap(QSize(size, size), 1.0);
+        if (!pixmap.isNull() && !taken.contains(pixmap.size())) {
+            taken << pixmap.size();
+            icon.addPixmap(pixmap);
+        }
+    }
+    return icon;
 }
 
 } // namespace
@@ -157,7 +172,6 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(ProgramIcon());
     // The layout is fixed from the left, and the results read left to right in every locale.
     setLayoutDirection(Qt::LeftToRight);
     setFixedSize(7920 / Twips, 5985 / Twips);
@@ -272,6 +286,17 @@ void Form1::keepOneTabStopInGroup()
 QWidget *Form1::periodStop() const
 {
     return periods->checkedButton() ? periods->checkedButton() : options[0];
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The icon theme is looked up once the first frame is out: reading the theme's index takes
+    // longer than the whole window takes to draw.
+    if (!iconAsked) {
+        iconAsked = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(ProgramIcon()); });
+    }
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

@@ -28,6 +28,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct Control;
@@ -49,6 +50,7 @@ private:
     QLocale currency;
     QMessageBox *problem = nullptr;
     PrintWatch *printWatch;
+    bool iconAsked = false;
 
     QLabel *Label1, *Label2, *Label3, *Label6;
     QGroupBox *Frame1;

@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QTimer>
 
 #include <algorithm>
 #include <limits>
@@ -350,11 +351,25 @@ const FailureReport FailureReports[] = {
 // the pictures are: a QIcon made from a file name loads every image plugin. The theme's lookup
 // costs the start a few milliseconds and holds some memory; a desktop program is expected to
 // follow the theme.
+// The icon theme's icon by the installed name, or the program's own copy where the theme has
+// none. Only the sizes a window manager shows: each one given travels to the X server with the
+// window and stays in memory.
 QIcon WindowIcon()
 {
-    return QIcon::fromTheme(
-        QStringLiteral("velmorathreckoner"),
-        QIcon(QPixmap::fromImage(Read(QStringLiteral(":/icons/velmorathreckoner.png")))));
+    constexpr int Sizes[] = {16, 24, 32, 48, 64};
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("velmorathreckoner"));
+    if (themed.isNull())
+        return QIcon(QPixmap::fromImage(Read(QStringLiteral(":/icons/velmorathreckoner.png"))));
+    QIcon icon;
+    QList<QSize> taken;
+    for (const int size : Sizes) {
+        const QPixmap pixmap = themed.pixmap(QSize(size, size), 1.0);
+        if (!pixmap.isNull() && !taken.contains(pixmap.size())) {
+            taken << pixmap.size();
+            icon.addPixmap(pixmap);
+        }
+    }
+    return icon;
 }
 
 // Shows the entry's start: a long number's sign and leading digits say more than its last ones.
@@ -369,7 +384,6 @@ Form1::Form1(const QLocale &numbers, QWidget *parent) : QWidget(parent), numbers
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmorath Reckoner"));
-    setWindowIcon(WindowIcon());
     setFixedSize(ClientWidth / Twips, ClientHeight / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setAutoFillBackground(true);
@@ -413,6 +427,17 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             ShowStart(static_cast<QLineEdit *>(watched));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // The icon theme is looked up once the first frame is out: reading the theme's index takes
+    // longer than the whole window takes to draw.
+    if (!iconAsked) {
+        iconAsked = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(WindowIcon()); });
+    }
 }
 
 void Form1::addHp()

@@ -873,6 +873,10 @@ void TestFeeWindow::windowIcon()
     QIcon::setThemeName("test");
 
     Form1 form(US);
+    QVERIFY(form.windowIcon().isNull()); // looked up once the first frame is out
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.windowIcon().isNull());
     const auto format = QImage::Format_ARGB32_Premultiplied;
     const QImage shown = form.windowIcon().pixmap(32).toImage().convertToFormat(format);
     const QImage expected =
@@ -880,7 +884,10 @@ void TestFeeWindow::windowIcon()
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
     if (!themeHasIt)
-        QCOMPARE(form.windowIcon().availableSizes().size(), 8);
+        QCOMPARE(form.windowIcon().availableSizes().size(), 6);
+    // Only the sizes a window manager shows go to the window.
+    for (const QSize &size : form.windowIcon().availableSizes())
+        QVERIFY(size.width() <= 64);
 }
 
 QTEST_MAIN(TestFeeWindow)

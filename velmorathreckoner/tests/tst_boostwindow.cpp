@@ -408,6 +408,9 @@ void TestBoostWindow::windowIcon()
     // No icon theme has it: the program's own copy, the installed 64-pixel icon.
     {
         Form1 form(US);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(!form.windowIcon().isNull());
         const QImage own = QImage(":/icons/velmorathreckoner.png")
                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(own.size(), QSize(64, 64));
@@ -428,8 +431,14 @@ void TestBoostWindow::windowIcon()
     QVERIFY(themed.save(dir.filePath("hicolor/48x48/apps/velmorathreckoner.png")));
     QIcon::setThemeSearchPaths({themes.path()});
     Form1 form(US);
-    QCOMPARE(form.windowIcon().name(), "velmorathreckoner");
+    QVERIFY(form.windowIcon().isNull()); // looked up once the first frame is out
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(!form.windowIcon().isNull());
     QCOMPARE(form.windowIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+    // Only the sizes a window manager shows go to the window.
+    for (const QSize &size : form.windowIcon().availableSizes())
+        QVERIFY(size.width() <= 64);
 }
 
 void TestBoostWindow::colourRoles_data()

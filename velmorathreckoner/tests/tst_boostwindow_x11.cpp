@@ -68,13 +68,16 @@ void TestBoostWindowX11::windowOnTheServer()
     QVERIFY2(info.contains("Width: 608") && info.contains("Height: 336"), qPrintable(info));
     QVERIFY2(info.contains("Map State: IsViewable"), qPrintable(info));
 
-    // The icon a window manager shows, as the server holds it.
-    QProcess xprop;
-    xprop.start("xprop", {"-id", QString::number(form.winId()), "-notype", "_NET_WM_ICON"});
-    QVERIFY(xprop.waitForFinished(5000));
-    const QString icon = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    // The icon a window manager shows, as the server holds it: set once the first frame is out.
+    QString icon;
+    auto serverIcon = [&] {
+        QProcess xprop;
+        xprop.start("xprop", {"-id", QString::number(form.winId()), "-notype", "_NET_WM_ICON"});
+        xprop.waitForFinished(5000);
+        return icon = QString::fromLocal8Bit(xprop.readAllStandardOutput());
+    };
     const QRegularExpression anIcon("^_NET_WM_ICON = \\s*Icon \\(\\d+ x \\d+\\)");
-    QVERIFY2(anIcon.match(icon).hasMatch(), qPrintable(icon.left(100)));
+    QTRY_VERIFY2(anIcon.match(serverIcon()).hasMatch(), qPrintable(icon.left(100)));
 
     const QImage before = ServerImage(form);
     QCOMPARE(before.size(), QSize(608, 336));
