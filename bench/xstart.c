@@ -1,7 +1,7 @@
 /* Starts a program and watches its first top-level window through X events alone: the time
  * from exec to the window being mapped, and to the first damage after which the window is not
- * one solid colour. Then reads the process's peak resident memory (VmHWM) and private anonymous
- * memory (RssAnon), ends it, and prints one line: mapped_ms content_ms vmhwm_kib rssanon_kib.
+ * one solid colour. Half a second after that frame it reads the process's peak resident memory
+ * (VmHWM) and private anonymous memory (RssAnon), ends it, and prints one line: mapped_ms content_ms vmhwm_kib rssanon_kib.
  *
  * Each time is stamped when its event is read off the connection, before anything else is done
  * with it: a check of the window's pixels would otherwise hold back the reading of a frame that
@@ -20,6 +20,9 @@
 #include <string.h>
 #include <sys/wait.h>
 #include <time.h>
+
+/* How long the window is left to settle before its memory is read. */
+enum { SettleMs = 500 };
 #include <unistd.h>
 
 static double since(const struct timespec *start)
@@ -145,6 +148,14 @@ int main(int argc, char **argv)
         }
         if (damaged && has_content(display, window))
             content = stamp;
+    }
+
+    /* Memory is read once the window has settled: what the program does just after its first
+     * frame (an icon, a clean-up) counts too. */
+    if (content >= 0 && !exited) {
+        const struct timespec settle = {0, SettleMs * 1000000L};
+        nanosleep(&settle, NULL);
+        exited = waitpid(pid, &status, WNOHANG) == pid;
     }
 
     long peak = -1, anonymous = -1;

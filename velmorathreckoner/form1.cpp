@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <malloc.h>
 #include <variant>
 
 namespace {
@@ -433,10 +434,15 @@ void Form1::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
     // The icon theme is looked up once the first frame is out: reading the theme's index takes
-    // longer than the whole window takes to draw.
+    // longer than the whole window takes to draw. Then the memory the start used only for a
+    // moment (font sizes tried while fitting, pictures decoded) goes back to the system, where
+    // the allocator would otherwise keep it.
     if (!iconAsked) {
         iconAsked = true;
-        QTimer::singleShot(0, this, [this] { setWindowIcon(WindowIcon()); });
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(WindowIcon());
+            malloc_trim(0);
+        });
     }
 }
 
