@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ void WarmUpStart(int argc, char **argv)
     if (!StartsOnX11(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
                      std::getenv("DISPLAY")))
         return;
+    // The threads allocate in the main arena rather than in arenas of their own, which would
+    // stay resident beside it for the life of the program.
+    mallopt(M_ARENA_MAX, 1);
     static WarmUp warmUp;
     // Thread-safe. Begun first, as it takes longest: Qt's own call comes about ten
     // milliseconds later and then finds the configuration loaded.

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -46,6 +47,9 @@ void WarmUpStart(int argc, char **argv)
     if (!StartsOnX11(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
                      std::getenv("DISPLAY")))
         return;
+    // The threads allocate in the main arena rather than in arenas of their own, which would
+    // stay resident beside it for the life of the program.
+    mallopt(M_ARENA_MAX, 1);
     static WarmUp warmUp;
     // Thread-safe. Begun first, as it takes longest: Qt's own call comes about ten
     // milliseconds later and then finds the configuration loaded.
