@@ -11,7 +11,7 @@
 #include <thread>
 
 bool StartsOnX11(int argc, const char *const *argv, const char *qpaPlatform,
-                 const char *sessionType, const char *display)
+                 const char *sessionType, const char *display, const char *waylandDisplay)
 {
     // Qt's own order: the command line over QT_QPA_PLATFORM over the session's type.
     std::string_view platform = qpaPlatform ? qpaPlatform : "";
@@ -20,7 +20,10 @@ bool StartsOnX11(int argc, const char *const *argv, const char *qpaPlatform,
         if (argument == "-platform" || argument == "--platform")
             platform = argv[i + 1];
     }
-    if (platform.empty() && sessionType && std::string_view(sessionType) == "wayland")
+    // Unasked, Qt takes Wayland in a Wayland session, and wherever a Wayland display is named.
+    const bool wayland = (sessionType && std::string_view(sessionType) == "wayland")
+                         || (waylandDisplay && *waylandDisplay);
+    if (platform.empty() && wayland)
         return false;
     // A list ("wayland;xcb") is tried in order; "xcb:option" carries options.
     platform = platform.substr(0, platform.find(';'));
@@ -47,10 +50,11 @@ struct WarmUp
 void WarmUpStart(int argc, char **argv)
 {
     if (!StartsOnX11(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
-                     std::getenv("DISPLAY")))
+                     std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
         return;
-    // The threads allocate in the main arena rather than in arenas of their own, which would
-    // stay resident beside it for the life of the program.
+    // One malloc arena for the whole process: the warm-up threads (and Qt's own, later)
+    // allocate in the main arena rather than in arenas of their own, which would stay resident
+    // beside it for the life of the program. These windows have no allocation-heavy threads.
     mallopt(M_ARENA_MAX, 1);
     static WarmUp warmUp;
     // Thread-safe. Begun first, as it takes longest: Qt's own call comes about ten

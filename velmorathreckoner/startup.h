@@ -7,6 +7,6 @@
 void WarmUpStart(int argc, char **argv);
 
 // Whether Qt picks its X11 platform for this command line and these environment variables
-// (QT_QPA_PLATFORM, XDG_SESSION_TYPE, DISPLAY; null when unset).
+// (QT_QPA_PLATFORM, XDG_SESSION_TYPE, DISPLAY, WAYLAND_DISPLAY; null when unset).
 bool StartsOnX11(int argc, const char *const *argv, const char *qpaPlatform,
-                 const char *sessionType, const char *display);
+                 const char *sessionType, const char *display, const char *waylandDisplay);
