@@ -26,11 +26,13 @@ qreal PointsOf(const QFont &font)
 QFont StepSmaller(const QFont &font)
 {
     QFont smaller = font;
-    if (InPixels(font)) {
+    // Pixel sizes stop at one pixel, where a bitmap font can still match a size above the
+    // floor: the walk then ends at the floor as well.
+    if (InPixels(font) && font.pixelSize() > PixelStep) {
         smaller.setPixelSize(font.pixelSize() - PixelStep);
         if (PointsOf(smaller) >= FloorPoints)
             return smaller;
-    } else if (font.pointSizeF() - PointStep >= FloorPoints) {
+    } else if (!InPixels(font) && font.pointSizeF() - PointStep >= FloorPoints) {
         smaller.setPointSizeF(font.pointSizeF() - PointStep);
         return smaller;
     }
