@@ -18,12 +18,13 @@ QList<double> Halves(std::mt19937_64 &random, int places, int count)
 {
     QList<double> halves;
     std::uniform_int_distribution<int> digit(0, 9);
-    std::uniform_int_distribution<int> wholeDigits(0, 14 - places);
+    // Whole digits, the shown places and the 5 together stay within 15 significant digits.
+    std::uniform_int_distribution<int> wholeDigits(0, 14 - places - 1);
     for (int i = 0; i < count; ++i) {
         std::string text;
         for (int w = wholeDigits(random); w > 0; --w)
             text.push_back(char('0' + digit(random)));
-        text += "0.";
+        text += text.empty() ? "0." : ".";
         for (int p = 0; p < places; ++p)
             text.push_back(char('0' + digit(random)));
         text.push_back('5');
