@@ -220,9 +220,17 @@ void WaylandWindow::decorationOffersNoMaximise()
     QEXPECT_FAIL("", "Qt 6.4's Wayland decoration draws a maximise button on every window", Continue);
     QVERIFY(!ShowsMaximiseButton(shot, QRect(at->x(), at->y() - titleHeight, WINDOW_WIDTH, titleHeight)));
 
-    // What that button asks for leaves the window at its size.
+    // What that button asks for leaves the window at its size. The compositor answers in the
+    // order it is asked: once a window that can be maximised, asked next, has grown, the answer
+    // for this one is in too.
+    QLabel askedNext(QStringLiteral("Asked next"));
+    askedNext.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    askedNext.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&askedNext));
     window->windowHandle()->setWindowStates(Qt::WindowMaximized);
-    QTest::qWait(500);
+    askedNext.windowHandle()->setWindowStates(Qt::WindowMaximized);
+    QTRY_VERIFY(askedNext.width() > WINDOW_WIDTH);
+    QCoreApplication::processEvents();
     QCOMPARE(window->windowHandle()->size(), QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
     QCOMPARE(window->size(), QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
 }
