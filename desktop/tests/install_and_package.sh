@@ -41,7 +41,10 @@ echo "manual pages render without warnings"
 work=$build/debian-package
 rm -rf "$work"
 mkdir -p "$work/velmorath-calculators"
-tar -C "$source" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . \
+# The build folder is left out wherever it is, or the copy would copy itself.
+inside=$(realpath --relative-to="$source" "$build")
+tar -C "$source" --exclude=./.git --exclude='./build*' --exclude='./obj-*' \
+    --exclude="./$inside" -cf - . \
     | tar -C "$work/velmorath-calculators" -xf -
 ccache_dir=$(ccache -k cache_dir 2>/dev/null || true)
 if ! (cd "$work/velmorath-calculators" \
