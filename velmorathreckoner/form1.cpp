@@ -35,7 +35,7 @@ enum class SystemColour {
     ButtonText = 18,
 };
 
-// Each classic role as Qt's own Windows platform theme fills QPalette from it.
+// Each classic system colour as the QPalette role that platform themes fill from it.
 QPalette::ColorRole Role(SystemColour colour)
 {
     switch (colour) {
@@ -348,13 +348,9 @@ const FailureReport FailureReports[] = {
      Figures::StepLimit, Focus::Unchanged},
 };
 
-// The installed icon where the desktop's icon theme has it, else the program's own copy, read as
-// the pictures are: a QIcon made from a file name loads every image plugin. The theme's lookup
-// costs the start a few milliseconds and holds some memory; a desktop program is expected to
-// follow the theme.
 // The icon theme's icon by the installed name, or the program's own copy where the theme has
-// none. Only the sizes a window manager shows: each one given travels to the X server with the
-// window and stays in memory.
+// none, read as the pictures are (without asking every image plugin). Only the sizes a window
+// manager shows: each one given travels to the X server with the window and stays in memory.
 QIcon WindowIcon()
 {
     constexpr int Sizes[] = {16, 24, 32, 48, 64};
