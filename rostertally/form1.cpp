@@ -246,10 +246,11 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
 // fits its control. The entries take it too; each result then fits on its own from there.
 void Form1::fitFonts()
 {
-    const QFont start = font();
-    QFont common = start;
+    // The window's size is the smallest of the sizes its fixed texts fit in, so each text is
+    // tried only from the size the texts before it allow: no size is measured twice.
+    QFont common = font();
     auto fitWithin = [&](QWidget *control, auto fits) {
-        common = Fitting::Smaller(common, Fitting::LargestFitting(start, [&](const QFont &font) {
+        common = Fitting::Smaller(common, Fitting::LargestFitting(common, [&](const QFont &font) {
             control->setFont(font);
             return fits(font);
         }));
