@@ -2,11 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <dirent.h>
-#include <dlfcn.h>
-#include <malloc.h>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 #include <thread>
 
@@ -33,15 +29,14 @@ bool StartsOnX11(int argc, const char *const *argv, const char *qpaPlatform,
 
 namespace {
 
-// Joined when the program ends, so that nothing is torn down under the threads.
+// Joined when the program ends, so that nothing is torn down under it.
 struct WarmUp
 {
-    std::thread fonts, platform;
+    std::thread fonts;
     ~WarmUp()
     {
-        for (std::thread *thread : {&fonts, &platform})
-            if (thread->joinable())
-                thread->join();
+        if (fonts.joinable())
+            fonts.join();
     }
 };
 
@@ -52,34 +47,9 @@ void WarmUpStart(int argc, char **argv)
     if (!StartsOnX11(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
                      std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
         return;
-    // One malloc arena for the whole process: the warm-up threads (and Qt's own, later)
-    // allocate in the main arena rather than in arenas of their own, which would stay resident
-    // beside it for the life of the program. These windows have no allocation-heavy threads.
-    mallopt(M_ARENA_MAX, 1);
     static WarmUp warmUp;
-    // Thread-safe. Begun first, as it takes longest: Qt's own call comes about ten
-    // milliseconds later and then finds the configuration loaded.
+    // Thread-safe. Qt's own call comes once it has connected to the X server, and then finds
+    // the configuration loaded. Nothing else is begun beside it: on the machines measured, every
+    // thread that runs beside the main one slows it, so only this, the longest job, pays.
     warmUp.fonts = std::thread([] { FcInit(); });
-    // Without an input method of the user's, Qt takes the one for compose and dead keys.
-    const char *inputMethod = std::getenv("QT_IM_MODULE");
-    const bool composeKeys =
-        !inputMethod || !*inputMethod || std::string_view(inputMethod) == "compose";
-    // Kept loaded: Qt maps them moments later and finds them in place. The style draws the
-    // option group's frame from a picture whose format Qt guesses by asking every image plugin.
-    warmUp.platform = std::thread([composeKeys] {
-        dlopen("libQt6XcbQpa.so.6", RTLD_NOW | RTLD_LOCAL);
-        dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (composeKeys)
-            dlopen(QT_PLUGINS_DIR "/platforminputcontexts/libcomposeplatforminputcontextplugin.so",
-                   RTLD_NOW | RTLD_LOCAL);
-        const std::string folder = QT_PLUGINS_DIR "/imageformats";
-        if (DIR *plugins = opendir(folder.c_str())) {
-            while (const dirent *entry = readdir(plugins)) {
-                const std::string_view name = entry->d_name;
-                if (name.size() > 3 && name.substr(name.size() - 3) == ".so")
-                    dlopen((folder + '/' + entry->d_name).c_str(), RTLD_NOW | RTLD_LOCAL);
-            }
-            closedir(plugins);
-        }
-    });
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-// Starts, on threads of their own, work that Qt's start on X11 would otherwise do later in
-// line and the first frame waits for: fontconfig's set-up, and loading the X11 platform's
-// libraries and the image plugins the window needs. Does nothing where Qt will not start on
-// X11. Call it first thing in main().
+// Starts fontconfig's set-up on a thread of its own: Qt's start on X11 would otherwise do it
+// later in line, and the first frame waits for it. Does nothing where Qt will not start on X11.
+// Call it first thing in main().
 void WarmUpStart(int argc, char **argv);
 
 // Whether Qt picks its X11 platform for this command line and these environment variables
