@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <malloc.h>
+#include <chrono>
 #include <variant>
 
 namespace {
@@ -31,6 +32,10 @@ constexpr int Twips = 15;
 // window and stays in memory.
 constexpr char IconName[] = "rostertally";
 constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64};
+
+// How long after its first frame a window waits before the work that can wait: a fifth of a
+// second is past the frame's way to the screen, and sooner than anyone looks for the icon.
+constexpr std::chrono::milliseconds AfterFirstFrame{200};
 
 template <typename Widget> Widget *Make(const QString &text, QWidget *parent)
 {
@@ -293,13 +298,14 @@ QWidget *Form1::periodStop() const
 void Form1::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    // The icon theme is looked up once the first frame is out: reading the theme's index takes
-    // longer than the whole window takes to draw. Then the memory the start used only for a
-    // moment (font sizes tried while fitting, pictures decoded) goes back to the system, where
-    // the allocator would otherwise keep it.
+    // The icon theme is looked up once the first frame is on the screen: reading the theme's
+    // index takes longer than the whole window takes to draw, and any work done the moment the
+    // frame is handed to the X server holds the frame back by as much (measured: looked up at
+    // once, the first frame showed 2 to 5 ms later). Then the memory the start used only for a
+    // moment goes back to the system, where the allocator would otherwise keep it.
     if (!iconAsked) {
         iconAsked = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(AfterFirstFrame, this, [this] {
             setWindowIcon(ProgramIcon());
             malloc_trim(0);
         });

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <limits>
 #include <malloc.h>
+#include <chrono>
 #include <variant>
 
 namespace {
@@ -348,6 +349,10 @@ const FailureReport FailureReports[] = {
      Figures::StepLimit, Focus::Unchanged},
 };
 
+// How long after its first frame a window waits before the work that can wait: a fifth of a
+// second is past the frame's way to the screen, and sooner than anyone looks for the icon.
+constexpr std::chrono::milliseconds AfterFirstFrame{200};
+
 // The icon theme's icon by the installed name, or the program's own copy where the theme has
 // none, read as the pictures are (without asking every image plugin). Only the sizes a window
 // manager shows: each one given travels to the X server with the window and stays in memory.
@@ -429,13 +434,14 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 void Form1::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
-    // The icon theme is looked up once the first frame is out: reading the theme's index takes
-    // longer than the whole window takes to draw. Then the memory the start used only for a
-    // moment (font sizes tried while fitting, pictures decoded) goes back to the system, where
-    // the allocator would otherwise keep it.
+    // The icon theme is looked up once the first frame is on the screen: reading the theme's
+    // index takes longer than the whole window takes to draw, and any work done the moment the
+    // frame is handed to the X server holds the frame back by as much (measured: looked up at
+    // once, the first frame showed 2 to 5 ms later). Then the memory the start used only for a
+    // moment goes back to the system, where the allocator would otherwise keep it.
     if (!iconAsked) {
         iconAsked = true;
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(AfterFirstFrame, this, [this] {
             setWindowIcon(WindowIcon());
             malloc_trim(0);
         });
