@@ -116,7 +116,8 @@ void TestFeeFrame::frameDrawnAsTheStyleDrawsIt()
         for (int x = 0; x < drawn.width(); ++x) {
             const QRgb pixel = drawn.pixel(x, y), expected = reference.pixel(x, y);
             worst = std::max(worst, Difference(pixel, expected));
-            if (!inside.contains(QPoint(x, y)) && Difference(expected, background) > 8) {
+            const QPoint logical = (QPointF(x, y) / drawn.devicePixelRatio()).toPoint();
+            if (!inside.contains(logical) && Difference(expected, background) > 8) {
                 outlineReference += Difference(expected, background);
                 outlineDrawn += Difference(pixel, background);
             }
