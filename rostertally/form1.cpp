@@ -199,8 +199,9 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     costLines = {CharacterOne, CharacterTwo, CharacterThree, CharacterFour, CharacterFive};
 
     // The frame draws its outline itself, on screen and on the page, rather than from Fusion's
-    // picture (see VectorFrameStyle); the options in it keep the application's style. The proxy
-    // gets a style of its own, made from the user's choice, as it owns and adopts its base.
+    // picture (see VectorFrameStyle); the options in it keep the application's style. A proxy
+    // owns its base and makes itself that style's proxy, so it gets a new one of the style the
+    // user chose, never the application's own.
     if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
         auto *frameStyle = new VectorFrameStyle(base);
         frameStyle->setParent(Frame1);
