@@ -4,6 +4,7 @@
 #include "printing.h"
 #include "printwatch.h"
 #include "resultlabel.h"
+#include "vectorframestyle.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
 
@@ -200,6 +202,16 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     names = {Text1, Text2, Text3, Text4, Text5};
     months = {Text6, Text7, Text8, Text9, Text10};
     costLines = {CharacterOne, CharacterTwo, CharacterThree, CharacterFour, CharacterFive};
+
+    // The frame draws its outline itself, on screen and on the page, rather than from Fusion's
+    // picture (see VectorFrameStyle); the options in it keep the application's style. A proxy
+    // owns its base and makes itself that style's proxy, so it gets a new one of the style the
+    // user chose, never the application's own.
+    if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
+        auto *frameStyle = new VectorFrameStyle(base);
+        frameStyle->setParent(Frame1);
+        Frame1->setStyle(frameStyle);
+    }
 
     // The two column headings end on one baseline: "Months in Database" takes two lines where
     // "Character's Names" takes one, and both labels end at the same height.

@@ -1,14 +1,11 @@
 #include "printing.h"
 
-#include <QApplication>
 #include <QBuffer>
-#include <QGroupBox>
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
-#include <QProxyStyle>
-#include <QStyleOption>
 #include <QWidget>
 
 #include <cups/cups.h>
@@ -67,64 +64,6 @@ QString StoppedProblem(const QString &printer, const PrinterState &state)
         .arg(printer, state.message);
 }
 
-// Fusion draws a frame from a picture made for the screen's 96 pixels per inch, which prints
-// blocky: on the page the frame is drawn as the outline and shade that picture holds.
-class PageStyle : public QProxyStyle
-{
-public:
-    using QProxyStyle::QProxyStyle;
-
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget) const override
-    {
-        if (element != PE_FrameGroupBox
-            || baseStyle()->name().compare(u"fusion", Qt::CaseInsensitive) != 0)
-            return QProxyStyle::drawPrimitive(element, option, painter, widget);
-        // Fusion's frame starts below the title, or a little below the top without one.
-        constexpr int TopMargin = 3;
-        const auto *frame = qobject_cast<const QGroupBox *>(widget);
-        const int top = frame && !frame->isCheckable() && frame->title().isEmpty()
-                            ? TopMargin
-                            : std::max(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
-                                       option->fontMetrics.height())
-                                  + TopMargin;
-        const QRectF outline =
-            QRectF(option->rect.adjusted(0, top, 0, 0)).adjusted(1.5, 1.5, -0.5, -0.5);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(QColor(117, 117, 117, 50), 1));
-        painter->setBrush(QColor(0, 0, 0, 3));
-        painter->drawRoundedRect(outline, 2, 2);
-        painter->setPen(QPen(QColor(0, 0, 0, 5), 1)); // the picture's faint inner edge
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(outline.adjusted(1, 1, -1, -1), 1, 1);
-        painter->restore();
-    }
-};
-
-// While the page is drawn every control takes the page's style, and its own again after.
-class StyledForPage
-{
-public:
-    StyledForPage(QWidget &top, QStyle &style)
-    {
-        changed << &top << top.findChildren<QWidget *>();
-        changed.removeIf([](QWidget *w) { return w->testAttribute(Qt::WA_SetStyle); });
-        for (QWidget *w : changed)
-            w->setStyle(&style);
-    }
-    ~StyledForPage()
-    {
-        for (QWidget *w : changed)
-            w->setStyle(nullptr);
-    }
-    StyledForPage(const StyledForPage &) = delete;
-    StyledForPage &operator=(const StyledForPage &) = delete;
-
-private:
-    QList<QWidget *> changed;
-};
-
 QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
 {
     QByteArray pdf;
@@ -144,12 +83,9 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
     // lines and fills instead.
     constexpr qreal UnseenShear = 1e-9;
     painter.setTransform(QTransform(scale, UnseenShear, UnseenShear, scale, 0, 0));
-    // Rendered, not grabbed: the controls draw themselves onto the page, text as text.
-    {
-        PageStyle style(QApplication::style()->name());
-        StyledForPage styled(widget, style);
-        widget.render(&painter);
-    }
+    // Rendered, not grabbed: the controls draw themselves onto the page, text as text, and the
+    // frame as the lines it draws on screen.
+    widget.render(&painter);
     painter.end();
     return pdf;
 }
