@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "pictures.h"
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
@@ -70,11 +71,12 @@ struct Control
     Member member;
     Kind kind;
     int left, top, width, height; // twips
-    const char *text;             // a picture's resource
+    const char *text;             // a picture's drawing for twice the density
     SystemColour back = SystemColour::Default, fore = SystemColour::Default;
     // For a screen reader: a readout's description (its name is the text it shows), or an
     // entry's or a picture's name.
     const char *spoken = nullptr;
+    const BuiltPicture *picture = nullptr;
 };
 
 using F = Form1Controls;
@@ -117,10 +119,10 @@ const Control Controls[] = {
     {"Command1", &F::Command1, Kind::Button, 1440, 2880, 1095, 495, "Add 50 HP"},
     {"Command2", &F::Command2, Kind::Button, 2760, 2880, 1095, 495, "Add 25 MP"},
     {"Command3", &F::Command3, Kind::Button, 4080, 2880, 1095, 495, "Clear Data"},
-    {"Image1", None, Kind::Picture, 6120, 1080, 2220, 1920, ":/art/character.bmp", Default, Default,
-     "A hooded mage with a glowing staff"},
-    {"Image2", None, Kind::Picture, 120, 3600, 8895, 1635, ":/art/banner.gif", Default, Default,
-     "Velmorath Reckoner: HP, MP and EXP boost calculator"},
+    {"Image1", None, Kind::Picture, 6120, 1080, 2220, 1920, ":/art/character@2x.png", Default,
+     Default, "A hooded mage with a glowing staff", &CharacterPicture},
+    {"Image2", None, Kind::Picture, 120, 3600, 8895, 1635, ":/art/banner@2x.png", Default,
+     Default, "Velmorath Reckoner: HP, MP and EXP boost calculator", &BannerPicture},
 };
 
 // Texts keep the user's font where they fit their fixed-size controls. Where one would be cut
@@ -207,7 +209,7 @@ void Fit(const QFont &windowFont, const QList<QWidget *> &group)
 }
 
 // Reads a picture in the format its name gives. Left to guess, Qt loads every image plugin to
-// ask each whether it knows the picture, which costs the start a few milliseconds.
+// ask each whether it knows the picture, which costs a few milliseconds.
 QImage Read(const QString &path)
 {
     QImageReader reader(path, path.section(u'.', -1).toLatin1());
@@ -215,18 +217,19 @@ QImage Read(const QString &path)
     return reader.read();
 }
 
-// A picture at its own size; on a screen of twice the density, its twice as large drawing
-// ("character@2x.png" beside "character.bmp") where there is one.
-QPixmap Picture(const QString &path, qreal ratio)
+// A picture at its own size, from the pixels built into the program; on a screen of twice the
+// density, its twice as large drawing where there is one.
+QPixmap Picture(const BuiltPicture &picture, const QString &sharpPath, qreal ratio)
 {
     if (ratio > 1) {
-        QImage sharp = Read(path.section(u'.', 0, -2) + QStringLiteral("@2x.png"));
+        QImage sharp = Read(sharpPath);
         if (!sharp.isNull()) {
             sharp.setDevicePixelRatio(2);
             return QPixmap::fromImage(std::move(sharp));
         }
     }
-    return QPixmap::fromImage(Read(path));
+    // Already in the pixmap's format, so the pixmap keeps them as they are, without a copy.
+    return QPixmap::fromImage(picture.image());
 }
 
 QWidget *Create(const Control &c, QWidget *parent, Form1Controls &ui)
@@ -258,9 +261,10 @@ QWidget *Create(const Control &c, QWidget *parent, Form1Controls &ui)
         break;
     }
     case Kind::Picture: {
-        // Shown at its own size from the top left; a GIF shows its first frame, still.
+        // Shown at its own size from the top left; the banner is the GIF's first frame, still.
         auto *picture = new QLabel(parent);
-        picture->setPixmap(Picture(QString::fromUtf8(c.text), parent->devicePixelRatioF()));
+        picture->setPixmap(
+            Picture(*c.picture, QString::fromUtf8(c.text), parent->devicePixelRatioF()));
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         picture->setAccessibleName(QString::fromUtf8(c.spoken));
         widget = picture;

@@ -1,5 +1,6 @@
 #include "boostdisplaytext.h"
 #include "form1.h"
+#include "pictures.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -488,39 +489,47 @@ void TestBoostWindow::colourRoles()
 void TestBoostWindow::pictures()
 {
     Form1 form(US);
-    const QPixmap figure = form.findChild<QLabel *>("Image1")->pixmap();
-    const QPixmap banner = form.findChild<QLabel *>("Image2")->pixmap();
+    const QImage figure = form.findChild<QLabel *>("Image1")->pixmap().toImage();
+    const QImage banner = form.findChild<QLabel *>("Image2")->pixmap().toImage();
     QCOMPARE(figure.size(), QSize(148, 128));
     QCOMPARE(banner.size(), QSize(593, 109));
 
     // A 24-bit bitmap: the bit count stands at offset 28 of the header.
-    QFile bitmap(":/art/character.bmp");
+    QFile bitmap(ART_DIR "/character.bmp");
     QVERIFY(bitmap.open(QIODevice::ReadOnly));
     const QByteArray header = bitmap.read(30);
     QCOMPARE(header.left(2), "BM");
     QCOMPARE(int(uchar(header[28])), 24);
     QVERIFY(!figure.hasAlphaChannel());
 
-    QImageReader gif(":/art/banner.gif");
+    QImageReader gif(ART_DIR "/banner.gif");
     QCOMPARE(gif.format(), "gif");
     QCOMPARE(gif.imageCount(), 5);
     QCOMPARE(gif.loopCount(), -1); // forever
+    QImage first;
     for (int frame = 0; frame < 5; ++frame) {
         const QImage image = gif.read();
         QCOMPARE(image.size(), QSize(593, 109));
         QCOMPARE(gif.nextImageDelay(), 50);
+        if (frame == 0)
+            first = image;
     }
 
-    // The first frame is the one shown, and its background lets the window show through.
-    const QImage first = banner.toImage();
-    QVERIFY(first.hasAlphaChannel());
-    QCOMPARE(first.pixelColor(0, 0).alpha(), 0);
-    QCOMPARE(first.pixelColor(592, 108).alpha(), 0);
+    // The window shows exactly what Qt's readers make of the stored pictures, in the formats
+    // the pixmaps hold, and straight from the pixels built into the program, not from a copy.
+    QCOMPARE(figure, QImage(ART_DIR "/character.bmp").convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(banner, first.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    QCOMPARE(figure.constBits(), reinterpret_cast<const uchar *>(CharacterPicture.pixels));
+    QCOMPARE(banner.constBits(), reinterpret_cast<const uchar *>(BannerPicture.pixels));
+
+    // The first frame's background lets the window show through.
+    QCOMPARE(banner.pixelColor(0, 0).alpha(), 0);
+    QCOMPARE(banner.pixelColor(592, 108).alpha(), 0);
     int opaque = 0;
-    for (int y = 0; y < first.height(); ++y)
-        for (int x = 0; x < first.width(); ++x)
-            opaque += first.pixelColor(x, y).alpha() == 255;
-    QVERIFY2(opaque > first.width() * first.height() / 10, "the banner shows almost nothing");
+    for (int y = 0; y < banner.height(); ++y)
+        for (int x = 0; x < banner.width(); ++x)
+            opaque += banner.pixelColor(x, y).alpha() == 255;
+    QVERIFY2(opaque > banner.width() * banner.height() / 10, "the banner shows almost nothing");
 }
 
 void TestBoostWindow::badInput_data()
