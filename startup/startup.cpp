@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <dlfcn.h>
+#include <malloc.h>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -29,14 +31,15 @@ bool StartsOnX11(int argc, const char *const *argv, const char *qpaPlatform,
 
 namespace {
 
-// Joined when the program ends, so that nothing is torn down under it.
+// Joined when the program ends, so that nothing is torn down under the threads.
 struct WarmUp
 {
-    std::thread fonts;
+    std::thread fonts, platform;
     ~WarmUp()
     {
-        if (fonts.joinable())
-            fonts.join();
+        for (std::thread *thread : {&fonts, &platform})
+            if (thread->joinable())
+                thread->join();
     }
 };
 
@@ -47,9 +50,24 @@ void WarmUpStart(int argc, char **argv)
     if (!StartsOnX11(argc, argv, std::getenv("QT_QPA_PLATFORM"), std::getenv("XDG_SESSION_TYPE"),
                      std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY")))
         return;
+    // One malloc arena for the whole process: what the threads allocate and free lands in the
+    // main arena, where the window reuses it, rather than in arenas of their own that would stay
+    // resident beside it. These windows have no allocation-heavy threads.
+    mallopt(M_ARENA_MAX, 1);
     static WarmUp warmUp;
-    // Thread-safe. Qt's own call comes once it has connected to the X server, and then finds
-    // the configuration loaded. Nothing else is begun beside it: on the machines measured, every
-    // thread that runs beside the main one slows it, so only this, the longest job, pays.
+    // Thread-safe. Begun first, as it takes longest: Qt's own call comes once it has connected
+    // to the X server, and then finds the configuration loaded.
     warmUp.fonts = std::thread([] { FcInit(); });
+    // Without an input method of the user's, Qt takes the one for compose and dead keys.
+    const char *inputMethod = std::getenv("QT_IM_MODULE");
+    const bool composeKeys =
+        !inputMethod || !*inputMethod || std::string_view(inputMethod) == "compose";
+    // Kept loaded: Qt maps them moments later and finds them in place.
+    warmUp.platform = std::thread([composeKeys] {
+        dlopen("libQt6XcbQpa.so.6", RTLD_NOW | RTLD_LOCAL);
+        dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (composeKeys)
+            dlopen(QT_PLUGINS_DIR "/platforminputcontexts/libcomposeplatforminputcontextplugin.so",
+                   RTLD_NOW | RTLD_LOCAL);
+    });
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Starts fontconfig's set-up on a thread of its own: Qt's start on X11 would otherwise do it
-// later in line, and the first frame waits for it. Does nothing where Qt will not start on X11.
-// Call it first thing in main().
+// Starts, on threads of their own, work that Qt's start on X11 would otherwise do later in
+// line while the first frame waits: fontconfig's set-up, and loading the X11 platform's
+// libraries. Does nothing where Qt will not start on X11. Call it first thing in main().
 void WarmUpStart(int argc, char **argv);
 
 // Whether Qt picks its X11 platform for this command line and these environment variables
