@@ -456,11 +456,25 @@ void Form1::display(const FeeForm &texts)
 
 void Form1::tell(const QString &text)
 {
+    // One message at a time: a print failure can arrive while another message is open, and
+    // waits for it rather than taking its place.
+    untold.enqueue(text);
     if (!problem) {
         problem = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(),
                                   QMessageBox::Ok, this);
         problem->setWindowModality(Qt::WindowModal);
+        // Messages quote what the user typed (a name), which is never markup.
+        problem->setTextFormat(Qt::PlainText);
+        connect(problem, &QMessageBox::finished, this, &Form1::tellNext);
     }
-    problem->setText(text);
+    if (!problem->isVisible())
+        tellNext();
+}
+
+void Form1::tellNext()
+{
+    if (untold.isEmpty())
+        return;
+    problem->setText(untold.dequeue());
     problem->open();
 }

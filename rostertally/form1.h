@@ -2,6 +2,7 @@
 
 #include "feerules.h"
 
+#include <QQueue>
 #include <QWidget>
 
 #include <array>
@@ -44,11 +45,13 @@ private:
     void display(const FeeForm &form);
     void report(const FeeProblems &problems);
     void tell(const QString &text);
+    void tellNext();
     QWidget *periodStop() const;
     void keepOneTabStopInGroup();
 
     QLocale currency;
     QMessageBox *problem = nullptr;
+    QQueue<QString> untold; // messages waiting for the open one to be dismissed
     PrintWatch *printWatch;
     bool iconAsked = false;
 

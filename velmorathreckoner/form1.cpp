@@ -536,6 +536,7 @@ void Form1::report(BoostFailure failure, QLineEdit *stepEntry)
         problem = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(),
                                   QMessageBox::Ok, this);
         problem->setWindowModality(Qt::WindowModal);
+        problem->setTextFormat(Qt::PlainText);
     }
     problem->setText(text);
     problem->open();

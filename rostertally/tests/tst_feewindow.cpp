@@ -140,6 +140,9 @@ private slots:
     void clearKeepsTheMonths();
     void nextWithoutPeriod();
     void monthsTooLarge();
+    void messageShowsNameAsTyped_data();
+    void messageShowsNameAsTyped();
+    void oneMessageAtATime();
     void accessKeys();
     void endEndsTheProgram();
     void tabOrder();
@@ -339,6 +342,57 @@ void TestFeeWindow::monthsTooLarge()
     QVERIFY2(box->text().contains("Cy (row 3)"), qPrintable(box->text()));
     QCOMPARE(Child<QLineEdit>(form, "Text8")->selectedText(), "1e308");
     box->accept();
+}
+
+void TestFeeWindow::messageShowsNameAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bold") << "<b>Cy</b>";
+    QTest::newRow("colour") << "<font color=red>Cy";
+    QTest::newRow("picture of an endless file") << "<img src=/dev/zero>";
+    QTest::newRow("entity") << "Cy &amp; Al";
+}
+
+// The message quotes the name; shown as markup, an <img> would read the file it names.
+void TestFeeWindow::messageShowsNameAsTyped()
+{
+    QFETCH(QString, name);
+    Form1 form(US);
+    form.show();
+    Click(form, "Option1");
+    Type(form, "Text1", name);
+    Type(form, "Text6", "1e308");
+    Click(form, "Command1");
+    QMessageBox *box = ShownMessage(form);
+    QVERIFY(box);
+    auto *shown = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(shown);
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    QVERIFY2(shown->text().contains(name + " (row 1)"), qPrintable(shown->text()));
+    box->accept();
+}
+
+// A message that comes while another is open waits for it; each OK dismisses one.
+void TestFeeWindow::oneMessageAtATime()
+{
+    Form1 form(US);
+    form.show();
+    Click(form, "Command1");
+    QMessageBox *box = ShownMessage(form);
+    QVERIFY(box);
+    const QString first = box->text();
+    QVERIFY2(first.contains("Select how many months"), qPrintable(first));
+
+    // No print system answers here, which "&Print" reports. QAbstractButton::click passes the
+    // open message's modality, as a print failure arriving on its own does.
+    Child<QPushButton>(form, "Command4")->click();
+    QCOMPARE(box->text(), first);
+    box->accept();
+    QTRY_VERIFY(ShownMessage(form));
+    QVERIFY2(ShownMessage(form)->text().contains("print", Qt::CaseInsensitive),
+             qPrintable(ShownMessage(form)->text()));
+    ShownMessage(form)->accept();
+    QVERIFY(!ShownMessage(form));
 }
 
 void TestFeeWindow::accessKeys()
