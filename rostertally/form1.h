@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <array>
-#include <span>
 
 class PrintWatch;
 class QButtonGroup;
@@ -32,10 +31,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Control;
-    static std::span<const Control> Layout();
-
+    void createControls();
     void fitFonts();
+    void groupPeriods();
+    void setTabOrder();
+    void describeForScreenReaders();
+    void connectControls();
+
     void computeFees();
     void clearEntries();
     void printWindow();
