@@ -28,7 +28,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     struct Control;
@@ -50,7 +49,6 @@ private:
     QLocale currency;
     QMessageBox *problem = nullptr;
     PrintWatch *printWatch;
-    bool iconAsked = false;
 
     QLabel *Label1, *Label2, *Label3, *Label6;
     QGroupBox *Frame1;
