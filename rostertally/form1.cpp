@@ -10,7 +10,6 @@
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,25 +17,11 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
-#include <QTimer>
-
-#include <malloc.h>
-#include <chrono>
 
 namespace {
 
 // Geometry is in twips, 15 to a device-independent pixel.
 constexpr int Twips = 15;
-
-// The icon theme's name for the program, and the program's own copies for where no theme has it:
-// only the sizes a window manager shows, as each one given travels to the X server with the
-// window and stays in memory.
-constexpr char IconName[] = "rostertally";
-constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64};
-
-// How long after its first frame a window waits before the work that can wait: a fifth of a
-// second is past the frame's way to the screen, and sooner than anyone looks for the icon.
-constexpr std::chrono::milliseconds AfterFirstFrame{200};
 
 // Places a control by the window's geometry, in twips within its parent.
 template <typename Widget>
@@ -107,26 +92,6 @@ private:
     QLineEdit *entry;
     int cursor = 0, start = -1, length = 0;
 };
-
-QIcon ProgramIcon()
-{
-    QIcon icon;
-    const QIcon themed = QIcon::fromTheme(QLatin1String(IconName));
-    if (themed.isNull()) {
-        for (const int size : IconSizes)
-            icon.addFile(QStringLiteral(":/icons/%1x%1/rostertally.png").arg(size), QSize(size, size));
-        return icon;
-    }
-    QList<QSize> taken;
-    for (const int size : IconSizes) {
-        const QPixmap pixmap = themed.pixmap(QSize(size, size), 1.0);
-        if (!pixmap.isNull() && !taken.contains(pixmap.size())) {
-            taken << pixmap.size();
-            icon.addPixmap(pixmap);
-        }
-    }
-    return icon;
-}
 
 } // namespace
 
@@ -320,23 +285,6 @@ void Form1::keepOneTabStopInGroup()
 QWidget *Form1::periodStop() const
 {
     return periods->checkedButton() ? periods->checkedButton() : options[0];
-}
-
-void Form1::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-    // The icon theme is looked up once the first frame is on the screen: reading the theme's
-    // index takes longer than the whole window takes to draw, and any work done the moment the
-    // frame is handed to the X server holds the frame back by as much (measured: looked up at
-    // once, the first frame showed 2 to 5 ms later). Then the memory the start used only for a
-    // moment goes back to the system, where the allocator would otherwise keep it.
-    if (!iconAsked) {
-        iconAsked = true;
-        QTimer::singleShot(AfterFirstFrame, this, [this] {
-            setWindowIcon(ProgramIcon());
-            malloc_trim(0);
-        });
-    }
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

@@ -28,7 +28,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void createControls();
@@ -55,7 +54,6 @@ private:
     QMessageBox *problem = nullptr;
     QQueue<QString> untold; // messages waiting for the open one to be dismissed
     PrintWatch *printWatch;
-    bool iconAsked = false;
 
     QLabel *Label1, *Label2, *Label3, *Label6;
     QGroupBox *Frame1;

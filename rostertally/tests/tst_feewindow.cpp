@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "windowicon.h"
 #include "resultlabel.h"
 
 #include <QAccessible>
@@ -926,21 +927,18 @@ void TestFeeWindow::windowIcon()
     QIcon::setThemeSearchPaths({themes.path()});
     QIcon::setThemeName("test");
 
-    Form1 form(US);
-    QVERIFY(form.windowIcon().isNull()); // looked up once the first frame is out
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(!form.windowIcon().isNull());
+    const QIcon icon = ProgramIcon();
+    QVERIFY(!icon.isNull());
     const auto format = QImage::Format_ARGB32_Premultiplied;
-    const QImage shown = form.windowIcon().pixmap(32).toImage().convertToFormat(format);
+    const QImage shown = icon.pixmap(32).toImage().convertToFormat(format);
     const QImage expected =
         (themeHasIt ? red : QImage(":/icons/32x32/rostertally.png")).convertToFormat(format);
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
     if (!themeHasIt)
-        QCOMPARE(form.windowIcon().availableSizes().size(), 6);
+        QCOMPARE(icon.availableSizes().size(), 6);
     // Only the sizes a window manager shows go to the window.
-    for (const QSize &size : form.windowIcon().availableSizes())
+    for (const QSize &size : icon.availableSizes())
         QVERIFY(size.width() <= 64);
 }
 
