@@ -176,7 +176,7 @@ std::span<const Form1::Control> Form1::Layout()
     return controls;
 }
 
-Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), currency(currency)
+Form1::Form1(const RegionalFormat &currency, QWidget *parent) : QWidget(parent), currency(currency)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
