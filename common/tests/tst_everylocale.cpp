@@ -3,7 +3,6 @@
 // here through localeconv and strfmon_l, apart from the library's nl_langinfo_l.
 #include "regionaltext.h"
 
-#include <QProcess>
 #include <QTest>
 
 #include <cmath>
@@ -18,11 +17,15 @@ namespace {
 
 QStringList SystemLocales()
 {
-    QProcess process;
-    process.start(QStringLiteral("locale"), {QStringLiteral("-a")});
-    if (!process.waitForFinished() || process.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QByteArray listed;
+    if (FILE *pipe = popen("locale -a", "r")) {
+        char buffer[4096];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            listed.append(buffer, qsizetype(read));
+        if (pclose(pipe) != 0)
+            listed.clear();
+    }
+    return QString::fromLocal8Bit(listed).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // What localeconv and strfmon_l give for a locale, in Unicode with every space a blank.
@@ -197,10 +200,12 @@ void TestEveryLocale::cLibraryDataWhereQtLacksIt()
     }
     qInfo("%d of %d system locales with the C library's data: %s", int(cLibraryNames.size()),
           int(names.size()), qPrintable(cLibraryNames.join(u' ')));
+    // Debian's locales-all brings dozens of them; without it there would be nothing to check.
+    QVERIFY2(!cLibraryNames.isEmpty(), "no system locale that Qt lacks");
     for (const QString &failure : failures.mid(0, 400))
         qWarning("%s", qPrintable(failure));
     QCOMPARE(failures.size(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestEveryLocale)
+QTEST_APPLESS_MAIN(TestEveryLocale)
 #include "tst_everylocale.moc"
