@@ -127,7 +127,8 @@ struct Format
 
     void FromCLibrary(const CLibraryConventions &conventions, bool withCurrency)
     {
-        const CLibraryConventions::Marks &marks = withCurrency ? conventions.monetary : conventions.numeric;
+        const CLibraryConventions::Marks &marks =
+            withCurrency ? conventions.monetary : conventions.numeric;
         decimal = Fold(marks.decimal);
         group = Fold(marks.group);
         exponent.assign(1, U'e');

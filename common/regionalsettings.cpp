@@ -131,23 +131,24 @@ std::shared_ptr<const CLibraryConventions> CLibraryConventionsFor(const QString 
     conventions->numeric = ReadMarks(RADIXCHAR, THOUSEP, GROUPING, locale);
     conventions->monetary = ReadMarks(MON_DECIMAL_POINT, MON_THOUSANDS_SEP, MON_GROUPING, locale);
     conventions->currencySymbol = Decode(nl_langinfo_l(CURRENCY_SYMBOL, locale), locale);
-    // "EUR " : the code and the separator it wants for an international amount.
+    // "EUR ": the code with the space an international amount puts after it.
     conventions->isoCode = Decode(nl_langinfo_l(INT_CURR_SYMBOL, locale), locale).trimmed();
     conventions->positiveSign = Decode(nl_langinfo_l(POSITIVE_SIGN, locale), locale);
     conventions->negativeSign = Decode(nl_langinfo_l(NEGATIVE_SIGN, locale), locale);
+    // CHAR_MAX is "not given": two places, as most currencies have.
     if (const int decimals = Value(FRAC_DIGITS, locale); decimals >= 0 && decimals != CHAR_MAX)
         conventions->decimals = decimals;
     conventions->positive = ReadLayout(P_CS_PRECEDES, P_SEP_BY_SPACE, P_SIGN_POSN, locale);
     conventions->negative = ReadLayout(N_CS_PRECEDES, N_SEP_BY_SPACE, N_SIGN_POSN, locale);
 
     // The digits are taken only where they run on from the zero, as every Unicode digit set does.
-    const std::u32string zero = Decode(nl_langinfo_l(_NL_CTYPE_OUTDIGIT0_MB, locale), locale).toStdU32String();
+    auto digit = [&](int d) {
+        return Decode(nl_langinfo_l(nl_item(_NL_CTYPE_OUTDIGIT0_MB + d), locale), locale).toStdU32String();
+    };
+    const std::u32string zero = digit(0);
     bool consecutive = zero.size() == 1;
-    for (int d = 1; consecutive && d <= 9; ++d) {
-        const std::u32string digit =
-            Decode(nl_langinfo_l(nl_item(_NL_CTYPE_OUTDIGIT0_MB + d), locale), locale).toStdU32String();
-        consecutive = digit.size() == 1 && digit.front() == zero.front() + char32_t(d);
-    }
+    for (int d = 1; consecutive && d <= 9; ++d)
+        consecutive = digit(d) == std::u32string(1, zero.front() + char32_t(d));
     if (consecutive)
         conventions->zeroDigit = zero.front();
     freelocale(locale);

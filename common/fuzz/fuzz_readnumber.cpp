@@ -1,7 +1,8 @@
 // ReadNumber over any text in any locale the platform knows, and in locales Qt lacks that take
-// the C library's data. The first two bytes choose the locale, the rest is the text in UTF-8. Whatever ReadNumber reads, NumberText writes a text
-// that reads back to the same value, and CurrencyText an amount that reads back too and shows
-// the digits and sign of the decimal reference.
+// the C library's data. The first two bytes choose the locale, the rest is the text in UTF-8.
+// Whatever ReadNumber reads, NumberText writes a text that reads back to the same value, and
+// CurrencyText an amount that reads back too and shows the digits and sign of the decimal
+// reference.
 #include "decimalreference.h"
 #include "regionaltext.h"
 

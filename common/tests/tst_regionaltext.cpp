@@ -283,13 +283,18 @@ void TestRegionalText::largestValuesReadBackFinite()
 {
     QFETCH(double, value);
     QVERIFY(std::isfinite(value));
-    for (const QLocale &locale : {US, Germany, QLocale(QLocale::Arabic, QLocale::Egypt),
-                                  QLocale(QLocale::Hindi, QLocale::India)}) {
+    // The last two with the C library's data: groups of two, the sign after the symbol.
+    for (const RegionalFormat &locale :
+         {RegionalFormat(US), RegionalFormat(Germany),
+          RegionalFormat(QLocale(QLocale::Arabic, QLocale::Egypt)),
+          RegionalFormat(QLocale(QLocale::Hindi, QLocale::India)), FormatFromPosixName(QStringLiteral("anp_IN.UTF-8")),
+          FormatFromPosixName(QStringLiteral("li_NL.UTF-8"))}) {
         for (const QString &text : {NumberText(value, locale), CurrencyText(value, 2, locale),
                                     CurrencyText(value, std::nullopt, locale)}) {
             const OptionalDouble read = ReadNumber(text, locale, locale);
-            QVERIFY2(read && std::isfinite(*read), qPrintable(Describe(locale, text)));
-            QVERIFY2(std::fabs(*read - value) <= std::fabs(value) * 1e-14, qPrintable(Describe(locale, text)));
+            QVERIFY2(read && std::isfinite(*read), qPrintable(Describe(locale.locale(), text)));
+            QVERIFY2(std::fabs(*read - value) <= std::fabs(value) * 1e-14,
+                     qPrintable(Describe(locale.locale(), text)));
         }
     }
 }
