@@ -95,7 +95,7 @@ private:
 
 } // namespace
 
-Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), currency(currency)
+Form1::Form1(const RegionalFormat &currency, QWidget *parent) : QWidget(parent), currency(currency)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));

@@ -357,7 +357,7 @@ void ShowStart(QLineEdit *entry)
 
 } // namespace
 
-Form1::Form1(const QLocale &numbers, QWidget *parent) : QWidget(parent), numbers(numbers)
+Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), numbers(numbers)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmorath Reckoner"));
@@ -473,11 +473,11 @@ void Form1::report(BoostFailure failure, QLineEdit *stepEntry)
         text = sentence.arg(NumberText(MpExample, numbers));
         break;
     case Figures::ExpRange:
-        text = sentence.arg(numbers.toString(std::numeric_limits<qint32>::max()),
-                            numbers.toString(std::numeric_limits<qint32>::min()));
+        text = sentence.arg(numbers.locale().toString(std::numeric_limits<qint32>::max()),
+                            numbers.locale().toString(std::numeric_limits<qint32>::min()));
         break;
     case Figures::StepLimit:
-        text = sentence.arg(numbers.toString(std::numeric_limits<qint16>::max()));
+        text = sentence.arg(numbers.locale().toString(std::numeric_limits<qint16>::max()));
         break;
     }
     if (row->focus == Focus::StepEntry) {

@@ -25,7 +25,7 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit Form1(const QLocale &numbers = UserNumberLocale(), QWidget *parent = nullptr);
+    explicit Form1(const RegionalFormat &numbers = UserNumberLocale(), QWidget *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,7 +40,7 @@ private:
     void report(BoostFailure failure, QLineEdit *stepEntry);
 
     BoostLedger ledger;
-    QLocale numbers;
+    RegionalFormat numbers;
     QMessageBox *problem = nullptr;
     // The size the window reads in: the largest at which its captions and buttons all fit.
     // Entries and readouts start from it and shrink further only where a value needs it.
