@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -125,7 +126,8 @@ void ResultLabel::setBaseFont(const QFont &font)
 std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
                                                               const QString &shownText,
                                                               qsizetype nameLength,
-                                                              bool breakAtGroups) const
+                                                              bool breakAtGroups,
+                                                              bool touching) const
 {
     const qsizetype cut = text().size() - shownText.size(); // what shortening took from the name
     auto drawing = std::make_unique<Drawing>(
@@ -140,7 +142,7 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
     layout.setCacheEnabled(true);
     const QRectF room = contentsRect();
 
-    bool narrow = true;
+    qreal widest = 0;
     layout.beginLayout();
     for (qreal y = 0;;) {
         QTextLine line = layout.createLine();
@@ -149,7 +151,7 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
         line.setLineWidth(room.width());
         line.setPosition(QPointF(0, y));
         y += line.height();
-        narrow = narrow && line.naturalTextWidth() <= room.width();
+        widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
 
@@ -180,33 +182,41 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
             extents.append({baseline - ink.top(), ink.bottom() - baseline, ink.left(),
                             ink.right()});
     }
-    auto place = [&](bool close) {
+    // A glyph that reaches left of its origin (a J's hook) moves the lines right, so that none of
+    // its ink is cut off at the edge.
+    qreal shift = 0;
+    for (const Extent &extent : extents)
+        shift = std::max(shift, -extent.left);
+    shift = std::ceil(shift);
+    // Places the lines at the font's spacing, or with `gap` pixels between their ink; says
+    // whether all the ink is inside the label.
+    auto place = [&](std::optional<qreal> gap) {
         qreal baseline = 0;
         for (int i = 0; i < layout.lineCount(); ++i) {
             QTextLine line = layout.lineAt(i);
-            if (!close)
+            if (!gap)
                 baseline = line.y() + line.ascent();
             else if (i == 0)
                 baseline = std::ceil(extents[0].above);
             else
-                baseline += std::min(std::ceil(extents[i - 1].below + LineGap + extents[i].above),
+                baseline += std::min(std::ceil(extents[i - 1].below + *gap + extents[i].above),
                                      line.height());
-            line.setPosition(QPointF(0, baseline - line.ascent()));
+            line.setPosition(QPointF(shift, baseline - line.ascent()));
         }
         drawing->ink.clear();
-        bool inside = narrow;
+        bool inside = shift + widest <= room.width();
         for (int i = 0; i < layout.lineCount(); ++i) {
             const QTextLine line = layout.lineAt(i);
             const qreal at = line.y() + line.ascent();
-            const QRectF ink(QPointF(extents[i].left, at - extents[i].above),
-                             QPointF(extents[i].right, at + extents[i].below));
+            const QRectF ink(QPointF(shift + extents[i].left, at - extents[i].above),
+                             QPointF(shift + extents[i].right, at + extents[i].below));
             drawing->ink << ink.translated(room.topLeft());
             inside = inside && (ink.isNull() || (ink.top() >= 0 && ink.bottom() <= room.height()
                                                  && ink.right() <= room.width()));
         }
         return inside;
     };
-    drawing->fits = place(false) || place(true);
+    drawing->fits = place(std::nullopt) || place(LineGap) || (touching && place(0));
     return drawing;
 }
 
@@ -218,50 +228,55 @@ void ResultLabel::setResult(const QString &text, const Parts &resultParts)
     const QFont font = Fitting::LargestFitting(
         base,
         [&](const QFont &candidate) {
-            drawing = drawingFor(candidate, text, parts.nameLength, false);
+            drawing = drawingFor(candidate, text, parts.nameLength, false, false);
             return drawing->fits;
         },
         &fitted);
     shown = text;
-    if (!fitted) {
-        // At the floor. An amount too wide for the whole label breaks at its group separators;
-        // any other only takes a shorter name.
-        const QString amount = text.mid(parts.amountStart, parts.amountLength);
-        const bool breakAtGroups =
-            QFontMetricsF(font, this).horizontalAdvance(amount) > contentsRect().width();
-        drawing = drawingFor(font, text, parts.nameLength, breakAtGroups);
-        if (!drawing->fits && parts.nameLength > 0) {
-            const QString name = text.left(parts.nameLength);
-            const QString rest = text.mid(parts.nameLength);
-            auto shortenedTo = [&](const QString &start) {
-                return drawingFor(font, start + rest, start.size(), breakAtGroups);
-            };
-            const QString ellipsis(QChar{Ellipsis});
-            drawing = shortenedTo(ellipsis);
-            shown = ellipsis + rest;
-            // The longest middle-shortened name that lets the line fit; past that the label
-            // cuts off what passes its height and the tooltip has it all.
-            if (drawing->fits) {
-                const QFontMetricsF metrics(font, this);
-                qreal shorter = 0, longer = metrics.horizontalAdvance(name);
-                while (longer - shorter > 0.5) {
-                    const qreal room = (shorter + longer) / 2;
-                    QString elided = metrics.elidedText(name, Qt::ElideMiddle, room);
-                    if (elided.isEmpty())
-                        elided = ellipsis;
-                    auto candidate = shortenedTo(elided);
-                    if (candidate->fits) {
-                        drawing = std::move(candidate);
-                        shown = elided + rest;
-                        shorter = room;
-                    } else {
-                        longer = room;
-                    }
-                }
+    // At the floor: an amount too wide for the whole label breaks at its group separators; any
+    // other only takes a shorter name, as long a one as lets the line fit. Lines whose ink
+    // touches are the last way to fit before the label cuts off what passes its height (the
+    // tooltip has it all).
+    auto fitAtFloor = [&](bool breakAtGroups, bool touching) {
+        shown = text;
+        drawing = drawingFor(font, text, parts.nameLength, breakAtGroups, touching);
+        if (drawing->fits || parts.nameLength == 0)
+            return drawing->fits;
+        const QString name = text.left(parts.nameLength);
+        const QString rest = text.mid(parts.nameLength);
+        auto shortenedTo = [&](const QString &start) {
+            return drawingFor(font, start + rest, start.size(), breakAtGroups, touching);
+        };
+        const QString ellipsis(QChar{Ellipsis});
+        drawing = shortenedTo(ellipsis);
+        shown = ellipsis + rest;
+        if (!drawing->fits)
+            return false;
+        const QFontMetricsF metrics(font, this);
+        qreal shorter = 0, longer = metrics.horizontalAdvance(name);
+        while (longer - shorter > 0.5) {
+            const qreal room = (shorter + longer) / 2;
+            QString elided = metrics.elidedText(name, Qt::ElideMiddle, room);
+            if (elided.isEmpty())
+                elided = ellipsis;
+            auto candidate = shortenedTo(elided);
+            if (candidate->fits) {
+                drawing = std::move(candidate);
+                shown = elided + rest;
+                shorter = room;
+            } else {
+                longer = room;
             }
-        } else if (!drawing->fits) {
-            drawing = drawingFor(font, text, 0, true);
         }
+        return true;
+    };
+    if (!fitted) {
+        const QString amount = text.mid(parts.amountStart, parts.amountLength);
+        const bool wide =
+            QFontMetricsF(font, this).horizontalAdvance(amount) > contentsRect().width();
+        // Any other amount breaks at its group separators too before it is cut off.
+        if (!fitAtFloor(wide, false) && !fitAtFloor(wide, true) && !wide)
+            fitAtFloor(true, true);
     }
     setFont(font);
     setToolTip(shown != text ? text : QString());

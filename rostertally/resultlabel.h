@@ -59,7 +59,8 @@ private:
     struct Drawing;
 
     std::unique_ptr<Drawing> drawingFor(const QFont &font, const QString &shownText,
-                                        qsizetype nameLength, bool breakAtGroups) const;
+                                        qsizetype nameLength, bool breakAtGroups,
+                                        bool touching) const;
     void selectAll();
 
     QFont base;
