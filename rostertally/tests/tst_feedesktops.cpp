@@ -522,8 +522,6 @@ void TestFeeDesktops::nameDirectionStaysInside()
     const QRgb highlight = line->palette().color(QPalette::Highlight).rgb();
     QPoint last(-1, -1);
     for (qsizetype i = 0; i < rest.size(); ++i) {
-        if (rest[i] == u' ')
-            continue;
         line->setSelection(int(name.size() + i), 1);
         QImage picture(line->size(), QImage::Format_RGB32);
         picture.fill(Qt::white);
@@ -533,6 +531,8 @@ void TestFeeDesktops::nameDirectionStaysInside()
             for (int x = 0; x < picture.width(); ++x)
                 if (picture.pixel(x, y) == highlight)
                     marked |= QRect(x, y, 1, 1);
+        if (marked.isEmpty() && rest[i] == u' ')
+            continue; // a space where a line breaks takes no room
         QVERIFY2(!marked.isEmpty(), qPrintable(rest.mid(i, 1)));
         const bool after = marked.top() > last.y() + 2
                            || (qAbs(marked.top() - last.y()) <= 2 && marked.left() >= last.x());
