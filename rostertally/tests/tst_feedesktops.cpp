@@ -552,7 +552,7 @@ void TestFeeDesktops::mouseSelectsWholeLine()
 {
     Form1 form(US);
     form.show();
-    QApplication::setActiveWindow(&form);
+    form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     Fill(form, {{"Maximiliana Theodora Wilhelmina", "120"}, {"Ann", "1"}});
     QClipboard *clipboard = QGuiApplication::clipboard();
