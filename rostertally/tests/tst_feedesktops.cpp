@@ -393,7 +393,9 @@ void TestFeeDesktops::everyTextStandsOut()
         if (hasText && control->isVisible())
             texts << control;
     }
-    QCOMPARE(texts.size(), 32); // every control: 4 labels, a frame, 6 options, 10 entries, ...
+    // Every control: four labels of fixed text, the frame, six options, ten entries, four
+    // buttons and seven results.
+    QCOMPARE(texts.size(), 32);
     for (QWidget *text : texts) {
         const TextColours colours = ReadTextColours(picture, TextArea(text));
         const QByteArray said = text->objectName().toLatin1() + ": "
