@@ -97,7 +97,7 @@ struct ResultLabel::Drawing
     QList<QRectF> ink; // each line's ink, in the label's coordinates
     bool fits = false;
 
-    Drawing(Composed composed, const QFont &font, QPaintDevice *device)
+    Drawing(Composed composed, const QFont &font, const QPaintDevice *device)
         : composed(std::move(composed)), layout(this->composed.drawn, font, device)
     {
     }
@@ -133,7 +133,7 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
     auto drawing = std::make_unique<Drawing>(
         Compose(shownText, nameLength, parts.amountStart - cut, parts.amountLength,
                 parts.groupSeparator, breakAtGroups),
-        font, const_cast<ResultLabel *>(this));
+        font, this);
     QTextLayout &layout = drawing->layout;
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(Qt::LeftToRight);
@@ -166,11 +166,11 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
         QRectF ink;
         // A run's own bounding rectangle is the line's height; the glyphs' is their ink.
         for (const QGlyphRun &run : layout.glyphRuns(line.textStart(), line.textLength())) {
-            const QRawFont font = run.rawFont();
+            const QRawFont raw = run.rawFont();
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype g = 0; g < glyphs.size(); ++g) {
-                const QRectF box = font.boundingRect(glyphs[g]);
+                const QRectF box = raw.boundingRect(glyphs[g]);
                 if (!box.isEmpty())
                     ink = ink.united(box.translated(positions[g]));
             }
