@@ -42,10 +42,13 @@ enum class SystemColour {
 // promises that a text role reads on its own background. The captions' pair, a text colour
 // behind highlight text, is black behind white in the standard scheme; the role that is black
 // there is the view's text, so the captions are the view turned round, text behind base. That
-// keeps the design's look in a light scheme, and stays readable in a dark or high-contrast one,
-// where the classic text colours are light and highlight text is light too (mapped colour by
-// colour, Breeze Dark's captions are white on white). The window's background, the window-frame
-// colour, is the captions' background, so that the captions stand on it as one block.
+// keeps the window black with white captions in a light scheme, and readable in a dark or
+// high-contrast one, where the classic text colours are light and highlight text is light too
+// (mapped colour by colour, a dark scheme's captions are white on white: contrast 1 : 1). Turned
+// round, a dark scheme's captions are its dark view colour on its light text colour, as the
+// classic high-contrast black scheme draws a window-frame block with highlight text on it. The
+// window's background, the window-frame colour, is the captions' background, so that the
+// captions stand on it as one block.
 struct Roles
 {
     QPalette::ColorRole back, fore;
