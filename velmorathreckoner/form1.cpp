@@ -44,9 +44,8 @@ enum class SystemColour {
 // there is the view's text, so the captions are the view turned round, text behind base. That
 // keeps the window black with white captions in a light scheme, and readable in a dark or
 // high-contrast one, where the classic text colours are light and highlight text is light too
-// (mapped colour by colour, a dark scheme's captions are white on white: contrast 1 : 1). Turned
-// round, a dark scheme's captions are its dark view colour on its light text colour, as the
-// classic high-contrast black scheme draws a window-frame block with highlight text on it. The
+// (mapped colour by colour, a dark scheme's captions are white on white: contrast 1 : 1); turned
+// round, a dark scheme's captions are its dark view colour on its light text colour. The
 // window's background, the window-frame colour, is the captions' background, so that the
 // captions stand on it as one block.
 struct Roles
