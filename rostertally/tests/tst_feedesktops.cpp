@@ -396,14 +396,21 @@ void TestFeeDesktops::everyTextStandsOut()
     // Every control: four labels of fixed text, the frame, six options, ten entries, four
     // buttons and seven results.
     QCOMPARE(texts.size(), 32);
+    qreal lowest = 21;
+    QString lowestText;
     for (QWidget *text : texts) {
         const TextColours colours = ReadTextColours(picture, TextArea(text));
+        if (colours.contrast() < lowest) {
+            lowest = colours.contrast();
+            lowestText = text->objectName();
+        }
         const QByteArray said = text->objectName().toLatin1() + ": "
                                 + colours.ink.name().toLatin1() + " on "
                                 + colours.behind.name().toLatin1() + ", "
                                 + QByteArray::number(colours.contrast(), 'f', 2);
         QVERIFY2(colours.contrast() >= LeastContrast, said.constData());
     }
+    qInfo("lowest contrast %.2f : 1 (%s)", lowest, qPrintable(lowestText));
 }
 
 void TestFeeDesktops::namesArePlainText_data()

@@ -73,15 +73,22 @@ void TestBoostDesktops::everyTextStandsOut()
         texts << form.findChild<QLineEdit *>(name);
     for (const char *name : {"Command1", "Command2", "Command3"})
         texts << form.findChild<QPushButton *>(name);
+    qreal lowest = 21;
+    QString lowestText;
     for (QWidget *text : texts) {
         QVERIFY(text);
         const TextColours colours = ReadTextColours(picture, TextArea(text));
+        if (colours.contrast() < lowest) {
+            lowest = colours.contrast();
+            lowestText = text->objectName();
+        }
         const QByteArray said = text->objectName().toLatin1() + ": "
                                 + colours.ink.name().toLatin1() + " on "
                                 + colours.behind.name().toLatin1() + ", "
                                 + QByteArray::number(colours.contrast(), 'f', 2);
         QVERIFY2(colours.contrast() >= LeastContrast, said.constData());
     }
+    qInfo("lowest contrast %.2f : 1 (%s)", lowest, qPrintable(lowestText));
 }
 
 // The toolkit's standard colours: a black window and black captions with white text.
