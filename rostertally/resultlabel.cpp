@@ -13,7 +13,9 @@
 #include <QTextLayout>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -320,7 +322,7 @@ void ResultLabel::paintEvent(QPaintEvent *)
     QList<QTextLayout::FormatRange> selections;
     if (hasSelectedText()) {
         // The selection is held in the characters of text(); where the name is shortened, what
-        // is selected is all of it (see selectAll).
+        // is selected is all of it (see select).
         qsizetype from = 0, to = drawing->composed.drawn.size();
         if (shown == text()) {
             const qsizetype start = selectionStart(), end = start + selectedText().size();
@@ -338,16 +340,41 @@ void ResultLabel::paintEvent(QPaintEvent *)
     drawing->layout.draw(&painter, contentsRect().topLeft(), selections);
 }
 
-// The mouse selects the whole result, never a part of it: positions under the mouse in a
-// shortened line are not those of the text, and a part of a line is no result. What is selected
-// goes to the X selection whole, as Ctrl+C copies it.
-void ResultLabel::selectAll()
+// Where the mouse selects in a shortened line, what it selects is all of it: the positions under
+// the mouse are not those of the text. In a whole line it selects what it passes over. Either
+// way the X selection gets what Ctrl+C copies.
+void ResultLabel::select(qsizetype from, qsizetype to)
 {
-    setSelection(0, int(text().size()));
+    if (shown != text())
+        from = 0, to = text().size();
+    setSelection(int(std::min(from, to)), int(std::abs(to - from)));
     if (QClipboard *clipboard = QGuiApplication::clipboard();
-        clipboard->supportsSelection() && !text().isEmpty())
-        clipboard->setText(text(), QClipboard::Selection);
+        clipboard->supportsSelection() && hasSelectedText())
+        clipboard->setText(selectedText(), QClipboard::Selection);
     update();
+}
+
+// The character of the shown text before which a point of the label falls, on the line whose
+// ink is nearest to it.
+qsizetype ResultLabel::positionAt(QPointF point) const
+{
+    if (!drawing || drawing->layout.lineCount() == 0)
+        return 0;
+    int nearest = 0;
+    qreal distance = std::numeric_limits<qreal>::max();
+    for (int i = 0; i < drawing->layout.lineCount(); ++i) {
+        const QRectF &ink = drawing->ink[i];
+        const qreal away = point.y() < ink.top()      ? ink.top() - point.y()
+                           : point.y() > ink.bottom() ? point.y() - ink.bottom()
+                                                      : 0;
+        if (away < distance) {
+            distance = away;
+            nearest = i;
+        }
+    }
+    const QTextLine line = drawing->layout.lineAt(nearest);
+    const int at = line.xToCursor(point.x() - contentsRect().left());
+    return drawing->composed.shownAt[std::clamp<qsizetype>(at, 0, drawing->composed.drawn.size())];
 }
 
 void ResultLabel::mousePressEvent(QMouseEvent *event)
@@ -356,6 +383,7 @@ void ResultLabel::mousePressEvent(QMouseEvent *event)
         return QLabel::mousePressEvent(event);
     pressed = true;
     pressedAt = event->position().toPoint();
+    anchor = positionAt(event->position());
     if (hasSelectedText()) {
         setSelection(0, 0);
         update();
@@ -367,10 +395,10 @@ void ResultLabel::mouseMoveEvent(QMouseEvent *event)
 {
     if (!pressed)
         return QLabel::mouseMoveEvent(event);
-    if (!hasSelectedText()
-        && (event->position().toPoint() - pressedAt).manhattanLength()
+    if (hasSelectedText()
+        || (event->position().toPoint() - pressedAt).manhattanLength()
                >= QApplication::startDragDistance())
-        selectAll();
+        select(anchor, positionAt(event->position()));
     event->accept();
 }
 
@@ -386,6 +414,6 @@ void ResultLabel::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QLabel::mouseDoubleClickEvent(event);
-    selectAll();
+    select(0, text().size());
     event->accept();
 }

@@ -61,7 +61,8 @@ private:
     std::unique_ptr<Drawing> drawingFor(const QFont &font, const QString &shownText,
                                         qsizetype nameLength, bool breakAtGroups,
                                         bool touching) const;
-    void selectAll();
+    void select(qsizetype from, qsizetype to);
+    qsizetype positionAt(QPointF point) const;
 
     QFont base;
     Parts parts;
@@ -70,4 +71,5 @@ private:
     QString tip; // the whole line as a tooltip shows it: plain text, its name isolated
     bool pressed = false;
     QPoint pressedAt;
+    qsizetype anchor = 0; // where a selection by the mouse started, in the shown text
 };

@@ -555,8 +555,9 @@ void TestFeeDesktops::nameDirectionStaysInside()
     }
 }
 
-// Dragging over a shortened line, wherever it starts and ends, selects the whole line: for Ctrl+C
-// and, on X, for the mouse selection a middle click pastes.
+// Dragging over a shortened line, wherever it starts and ends, selects the whole line; over a
+// whole line, what the mouse passes. The selection goes to Ctrl+C and, on X, to the mouse
+// selection a middle click pastes.
 void TestFeeDesktops::mouseSelectsWholeLine()
 {
     Form1 form(US);
@@ -567,28 +568,45 @@ void TestFeeDesktops::mouseSelectsWholeLine()
     QClipboard *clipboard = QGuiApplication::clipboard();
     const bool x11 = QGuiApplication::platformName() == "xcb";
     QCOMPARE(clipboard->supportsSelection(), x11);
+    auto drag = [](QWidget *line, QPoint from, QPoint to) {
+        QTest::mousePress(line, Qt::LeftButton, {}, from);
+        QTest::mouseMove(line, to);
+        QTest::mouseRelease(line, Qt::LeftButton, {}, to);
+    };
 
-    for (const int row : {0, 1}) {
-        ResultLabel *line = CostLine(form, row);
-        QCOMPARE(line->shownText() != line->text(), row == 0);
-        for (const int from : {1, 20, 60, 115}) {
-            for (const int to : {3, 40, 100, 119}) {
-                if (from == to)
-                    continue;
-                QTest::mousePress(line, Qt::LeftButton, {}, QPoint(from, 5));
-                QTest::mouseMove(line, QPoint(to, 14));
-                QTest::mouseRelease(line, Qt::LeftButton, {}, QPoint(to, 14));
-                QCOMPARE(line->selectedText(), line->text());
-                if (x11)
-                    QTRY_COMPARE(clipboard->text(QClipboard::Selection), line->text());
-            }
+    ResultLabel *shortened = CostLine(form, 0);
+    QVERIFY(shortened->shownText() != shortened->text());
+    for (const int from : {1, 20, 60, 115}) {
+        for (const int to : {3, 40, 100, 119}) {
+            if (from == to)
+                continue;
+            drag(shortened, QPoint(from, 5), QPoint(to, 14));
+            QCOMPARE(shortened->selectedText(), shortened->text());
+            if (x11)
+                QTRY_COMPARE(clipboard->text(QClipboard::Selection), shortened->text());
         }
-        QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
-        QTRY_COMPARE(clipboard->text(), line->text());
-        // A click without a drag leaves nothing selected.
-        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(10, 5));
-        QVERIFY(!line->hasSelectedText());
     }
+    QTest::keyClick(shortened, Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(clipboard->text(), shortened->text());
+    // A click without a drag leaves nothing selected.
+    QTest::mouseClick(shortened, Qt::LeftButton, {}, QPoint(10, 5));
+    QVERIFY(!shortened->hasSelectedText());
+
+    ResultLabel *whole = CostLine(form, 1);
+    QCOMPARE(whole->shownText(), whole->text());
+    const QList<ResultLabel::Line> lines = whole->shownLines();
+    const int first = qRound(lines.constFirst().ink.center().y());
+    const int last = qRound(lines.constLast().ink.center().y());
+    drag(whole, QPoint(0, first), QPoint(whole->width() - 1, last));
+    QCOMPARE(whole->selectedText(), whole->text());
+    // Over the name alone: the name.
+    const int nameEnd = qCeil(QFontMetricsF(whole->font()).horizontalAdvance("Ann")) + 1;
+    drag(whole, QPoint(0, first), QPoint(nameEnd, first));
+    QCOMPARE(whole->selectedText(), "Ann");
+    if (x11)
+        QTRY_COMPARE(clipboard->text(QClipboard::Selection), "Ann");
+    QTest::keyClick(whole, Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(clipboard->text(), "Ann");
 }
 
 QTEST_MAIN(TestFeeDesktops)
