@@ -267,10 +267,12 @@ void Form1::fitFonts()
 
     for (QWidget *control : findChildren<QWidget *>())
         control->setFont(common);
+    // Each result is a line of its own: it gets the largest size of the user's font it fits in,
+    // whatever the fixed texts need.
     for (ResultLabel *result : {TotalFee, PerCharacter})
-        result->setBaseFont(common);
+        result->setBaseFont(font());
     for (ResultLabel *result : costLines)
-        result->setBaseFont(common);
+        result->setBaseFont(font());
 }
 
 void Form1::keepOneTabStopInGroup()
@@ -400,21 +402,35 @@ void Form1::display(const FeeForm &texts)
     } else if (texts.Period != 0) {
         periods->button(texts.Period)->setChecked(true);
     }
-    auto show = [](ResultLabel *label, const QString &text, qsizetype shortenable = 0) {
-        if (label->text() != text)
-            label->setResult(text, shortenable);
+    // Where each result's amount stands, and a cost line's name before it: the name may be
+    // shortened where the line cannot fit otherwise, the amount never breaks inside.
+    const QString group = currency.conventions() ? currency.conventions()->monetary.group
+                                                 : currency.locale().groupSeparator();
+    auto show = [&](ResultLabel *label, const QString &text, QStringView words, bool named) {
+        if (label->text() == text)
+            return;
+        ResultLabel::Parts parts;
+        parts.groupSeparator = group;
+        if (named) {
+            const qsizetype at = text.lastIndexOf(words);
+            parts.nameLength = std::max<qsizetype>(at, 0);
+            parts.amountStart = at < 0 ? 0 : at + words.size();
+            parts.amountLength = text.size() - parts.amountStart;
+        } else {
+            parts.amountLength = text.endsWith(words) ? text.size() - words.size() : text.size();
+        }
+        label->setResult(text, parts);
     };
-    show(TotalFee, texts.TotalFee);
+    show(TotalFee, texts.TotalFee, {}, false);
     for (int row = 0; row < CharacterSlots; ++row) {
         if (names[row]->text() != texts.Names[row]) {
             names[row]->setText(texts.Names[row]);
             names[row]->setCursorPosition(0);
         }
     }
-    // A cost line starts with its row's name: the part to shorten where the line cannot fit.
     for (int row = 0; row < CharacterSlots; ++row)
-        show(costLines[row], texts.CostLines[row], texts.Names[row].size());
-    show(PerCharacter, texts.PerCharacter);
+        show(costLines[row], texts.CostLines[row], u" has cost you ", true);
+    show(PerCharacter, texts.PerCharacter, u" per character", false);
 }
 
 void Form1::tell(const QString &text)

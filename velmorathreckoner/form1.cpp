@@ -33,23 +33,35 @@ enum class SystemColour {
     ButtonText = 18,
 };
 
-// Each classic system colour as the QPalette role that platform themes fill from it.
-QPalette::ColorRole Role(SystemColour colour)
+// The roles a control's classic pair of system colours is drawn in. Each pair is drawn as a pair
+// of roles that every colour scheme makes readable together, not colour by colour: a scheme only
+// promises that a text role reads on its own background. The captions' pair, a text colour
+// behind highlight text, is black behind white in the standard scheme; the role that is black
+// there is the view's text, so the captions are the view turned round, text behind base. That
+// keeps the window black with white captions in a light scheme, and readable in a dark or
+// high-contrast one, where the classic text colours are light and highlight text is light too
+// (mapped colour by colour, a dark scheme's captions are white on white: contrast 1 : 1); turned
+// round, a dark scheme's captions are its dark view colour on its light text colour. The
+// window's background, the window-frame colour, is the captions' background, so that the
+// captions stand on it as one block.
+struct Roles
 {
-    switch (colour) {
-    case SystemColour::WindowFrame: // no role of its own; Qt draws plain frame lines in WindowText
-        return QPalette::WindowText;
-    case SystemColour::MenuText: // the theme gives menus their text colour through Text
-        return QPalette::Text;
+    QPalette::ColorRole back, fore;
+};
+
+Roles RolesFor(SystemColour back, SystemColour fore)
+{
+    if (back == SystemColour::ButtonFace && fore == SystemColour::ButtonText)
+        return {QPalette::Button, QPalette::ButtonText};
+    switch (back) {
+    case SystemColour::WindowFrame:
+    case SystemColour::MenuText:
     case SystemColour::WindowText:
-        return QPalette::WindowText;
-    case SystemColour::HighlightText:
-        return QPalette::HighlightedText;
-    case SystemColour::ButtonFace:
-        return QPalette::Button;
     case SystemColour::ButtonText:
-        return QPalette::ButtonText;
-    case SystemColour::Default:
+        if (fore == SystemColour::HighlightText)
+            return {QPalette::Text, QPalette::Base};
+        break;
+    default:
         break;
     }
     Q_UNREACHABLE();
@@ -270,9 +282,10 @@ QWidget *Create(const Control &c, QWidget *parent, Form1Controls &ui)
     widget->setObjectName(QString::fromLatin1(c.name));
     widget->setGeometry(c.left / Twips, c.top / Twips, c.width / Twips, c.height / Twips);
     if (c.back != SystemColour::Default) {
+        const Roles roles = RolesFor(c.back, c.fore);
         widget->setAutoFillBackground(true);
-        widget->setBackgroundRole(Role(c.back));
-        widget->setForegroundRole(Role(c.fore));
+        widget->setBackgroundRole(roles.back);
+        widget->setForegroundRole(roles.fore);
     }
     std::visit(
         [&](auto member) {
@@ -364,7 +377,7 @@ Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), 
     setFixedSize(ClientWidth / Twips, ClientHeight / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setAutoFillBackground(true);
-    setBackgroundRole(Role(SystemColour::WindowFrame));
+    setBackgroundRole(RolesFor(SystemColour::WindowFrame, SystemColour::HighlightText).back);
 
     QList<QWidget *> captions;
     for (const Control &control : Controls) {

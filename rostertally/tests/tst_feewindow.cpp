@@ -118,6 +118,24 @@ bool ShowsWhole(const QLabel &label, const QString &text)
     return probe.heightForWidth(label.width()) <= label.height();
 }
 
+// Whether a result label's drawing lies inside it: drawn into room three times its size, no
+// ink falls outside its own rectangle.
+bool DrawnInside(QLabel &label)
+{
+    const QSize size = label.size();
+    label.resize(3 * size);
+    QImage picture(label.size(), QImage::Format_RGB32);
+    picture.fill(label.palette().color(QPalette::Window));
+    const QRgb paper = picture.pixel(0, 0);
+    label.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    label.resize(size);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((x >= size.width() || y >= size.height()) && picture.pixel(x, y) != paper)
+                return false;
+    return true;
+}
+
 // A window that is active, so that access keys and Tab reach it.
 void Activate(QWidget &form)
 {
@@ -725,7 +743,7 @@ void TestFeeWindow::textsFit()
         QCOMPARE(spoken->text(QAccessible::Name), whole);
         const QString shown = line->shownText();
         QVERIFY2(shown.endsWith(" has cost you " + amount), qPrintable(shown));
-        QVERIFY2(ShowsWhole(*line, shown), qPrintable(shown));
+        QVERIFY2(DrawnInside(*line), qPrintable(shown));
         QCOMPARE(line->toolTip(), shown == whole ? QString() : whole);
         if (shown != whole) {
             // Shortened in the middle, and only where 7 pt was not enough.
@@ -736,13 +754,15 @@ void TestFeeWindow::textsFit()
         qInfo("%s at %g pt: %s", CostLines[row], PointsOf(line->font()),
               qPrintable(shown));
     }
-    QCOMPARE(SizeOf(Child(form, "CharacterThree")->font()), SizeOf(common)); // Jo's fits as is
-    QVERIFY(SizeOf(Child(form, "CharacterOne")->font()) < SizeOf(common)
-            || Child<ResultLabel>(form, "CharacterOne")->shownText() != Text(form, "CharacterOne"));
+    // Jo's line fits larger than the fixed texts, up to the user's own size.
+    const qreal jo = SizeOf(Child(form, "CharacterThree")->font());
+    QVERIFY2(jo >= SizeOf(common) && jo <= SizeOf(font), qPrintable(QString::number(jo)));
+    // Line by line: the long one takes a smaller size than Jo's.
+    QVERIFY(SizeOf(Child(form, "CharacterOne")->font()) < jo);
     for (const char *name : {"TotalFee", "PerCharacter"}) {
         auto *result = Child<ResultLabel>(form, name);
         QCOMPARE(result->shownText(), result->text());
-        QVERIFY2(ShowsWhole(*result, result->text()), name);
+        QVERIFY2(DrawnInside(*result), name);
     }
     qInfo("fixed texts at %g pt", PointsOf(common));
 }
@@ -764,18 +784,17 @@ void TestFeeWindow::hugeAmountBreaks()
     QVERIFY2(shown.endsWith(" has cost you " + amount), qPrintable(shown));
     QCOMPARE(line->toolTip(), line->text());
 
-    // Drawn in a label of the same width and three times the height, nothing passes the height.
-    const QSize size = line->size();
-    line->resize(size.width(), 3 * size.height());
-    QImage picture(line->size(), QImage::Format_RGB32);
-    picture.fill(line->palette().color(QPalette::Window));
-    line->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    line->resize(size);
-    QCOMPARE(LowestInk(picture, picture.rect()) < size.height(), true);
-    QVERIFY(LowestInk(picture, picture.rect()) >= size.height() / 2); // two lines of it
-    // A line that ran past the edge would be cut there, leaving ink in the last column.
-    const QImage lastColumns = picture.copy(size.width() - 1, 0, 1, size.height());
-    QCOMPARE(LowestInk(lastColumns, lastColumns.rect()), -1);
+    // Nothing passes the label's edges, and the amount breaks only after a group separator.
+    QVERIFY(DrawnInside(*line));
+    const QList<ResultLabel::Line> lines = line->shownLines();
+    QVERIFY(lines.size() >= 2);
+    QString joined;
+    for (const ResultLabel::Line &drawn : lines) {
+        if (!joined.isEmpty() && joined.size() > shown.size() - amount.size())
+            QVERIFY2(joined.endsWith(US.groupSeparator()), qPrintable(joined));
+        joined += drawn.text;
+    }
+    QCOMPARE(joined, shown);
 }
 
 void TestFeeWindow::shortenedLineCopiesWhole()

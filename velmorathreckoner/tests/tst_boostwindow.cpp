@@ -442,12 +442,10 @@ void TestBoostWindow::colourRoles_data()
     QTest::addColumn<int>("back");
     QTest::addColumn<int>("fore"); // -1: the control shows no text
 
-    QTest::newRow("window") << "" << int(QPalette::WindowText) << -1;
-    QTest::newRow("Label1") << "Label1" << int(QPalette::Text) << int(QPalette::HighlightedText);
-    QTest::newRow("Label2") << "Label2" << int(QPalette::WindowText) << int(QPalette::HighlightedText);
-    QTest::newRow("Label3") << "Label3" << int(QPalette::WindowText) << int(QPalette::HighlightedText);
-    for (const char *name : {"Label4", "Label5", "Label6", "Label7"})
-        QTest::newRow(name) << name << int(QPalette::ButtonText) << int(QPalette::HighlightedText);
+    // The captions are the view turned round, on a window of their own background.
+    QTest::newRow("window") << "" << int(QPalette::Text) << -1;
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
+        QTest::newRow(name) << name << int(QPalette::Text) << int(QPalette::Base);
     for (int i = 8; i <= 15; ++i) {
         const QByteArray name = "Label" + QByteArray::number(i);
         QTest::newRow(name) << QString(name) << int(QPalette::Button) << int(QPalette::ButtonText);
@@ -471,7 +469,7 @@ void TestBoostWindow::colourRoles()
     const QPalette standard = QApplication::palette();
     if (back != QPalette::Button)
         QCOMPARE(standard.color(QPalette::ColorRole(back)), QColor(Qt::black));
-    if (fore == QPalette::HighlightedText)
+    if (fore == QPalette::Base)
         QCOMPARE(standard.color(QPalette::ColorRole(fore)), QColor(Qt::white));
 
     // And that is what gets drawn: the pixel in the control's top left corner inside the frame.
