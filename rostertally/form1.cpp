@@ -18,6 +18,9 @@
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Geometry is in twips, 15 to a device-independent pixel.
@@ -243,27 +246,40 @@ void Form1::connectControls()
 // fits its control. The entries take it too; each result then fits on its own from there.
 void Form1::fitFonts()
 {
-    // The window's size is the smallest of the sizes its fixed texts fit in, so each text is
-    // tried only from the size the texts before it allow: no size is measured twice.
-    QFont common = font();
-    auto fitWithin = [&](QWidget *control, auto fits) {
-        common = Fitting::Smaller(common, Fitting::LargestFitting(common, [&](const QFont &font) {
+    // Each size tried builds a font engine, about a million instructions: every text is measured
+    // at the user's font first, and the sizes tried are the ones those measures point to.
+    std::vector<Fitting::Room> rooms;
+    auto in = [&rooms](QWidget *control, auto room) {
+        rooms.push_back([control, room](const QFont &font) {
             control->setFont(font);
-            return fits(font);
-        }));
+            return room(font);
+        });
     };
     for (QLabel *label : {Label1, Label2, Label3, Label6})
-        fitWithin(label, [&](const QFont &font) {
-            return Fitting::WrappedFits(font, label->text(), label->contentsRect().size());
+        in(label, [label](const QFont &font) {
+            return Fitting::WrappedRoom(font, label->text(), label->contentsRect().size());
         });
-    fitWithin(Frame1, [&](const QFont &) { return Frame1->rect().contains(TitleRect(*Frame1)); });
+    in(Frame1, [frame = Frame1](const QFont &) {
+        const QRect title = TitleRect(*frame);
+        if (frame->rect().contains(title))
+            return 1.0;
+        return std::min({qreal(frame->width() - title.left()) / title.width(),
+                         qreal(frame->height() - title.top()) / title.height(), 0.999});
+    });
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
              Option1, Option2, Option3, Option4, Option5, Option6, Command1, Command2, Command3,
              Command4})
-        fitWithin(button, [&](const QFont &font) {
-            return button->sizeHint().width() <= button->width()
-                   && QFontMetrics(font).height() <= button->height();
+        in(button, [button](const QFont &font) {
+            const QFontMetrics metrics(font);
+            const int needed = button->sizeHint().width();
+            if (needed <= button->width() && metrics.height() <= button->height())
+                return 1.0;
+            // Only the text grows with the font; the indicator and margins stay as they are.
+            const int text = metrics.size(Qt::TextShowMnemonic, button->text()).width();
+            return std::min({qreal(button->width() - (needed - text)) / text,
+                             qreal(button->height()) / metrics.height(), 0.999});
         });
+    const QFont common = Fitting::LargestFittingAll(font(), rooms);
 
     for (QWidget *control : findChildren<QWidget *>())
         control->setFont(common);

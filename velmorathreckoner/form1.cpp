@@ -3,16 +3,19 @@
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <variant>
 
@@ -159,11 +162,44 @@ bool Shrink(QFont &font)
     return true;
 }
 
-// Whether the control shows all of its text in the font: one line tall, and as wide as the text
-// (an entry scrolls instead, and shows its start when it is left).
-bool ShowsWhole(const QWidget *control, const QFont &font)
+// The font's size times `scale`, down to its own step: the largest smaller size whose text is at
+// most `scale` times as large. False where that passes the smallest size.
+bool Scale(QFont &font, qreal scale)
+{
+    if (font.pixelSize() > 0) {
+        const int scaled = int(std::floor(font.pixelSize() * scale));
+        if (scaled < SmallestPixelSize)
+            return false;
+        font.setPixelSize(scaled);
+        return true;
+    }
+    // A size in points is drawn at the nearest whole number of pixels, which is what the text's
+    // measure scales with.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal pixelsPerPoint = (screen ? screen->logicalDotsPerInchY() : 96) / 72;
+    const int pixels = int(std::floor(std::round(font.pointSizeF() * pixelsPerPoint) * scale));
+    qreal points = std::floor((pixels + 0.5) / pixelsPerPoint / PointSizeStep) * PointSizeStep;
+    while (points >= SmallestPointSize && std::round(points * pixelsPerPoint) > pixels)
+        points -= PointSizeStep;
+    if (points < SmallestPointSize)
+        return false;
+    font.setPointSizeF(points);
+    return true;
+}
+
+// How the control shows its text in the font: 1 where it shows all of it, one line tall and as
+// wide as the text (an entry scrolls instead, and shows its start when it is left); below 1
+// where it does not, about the factor the font's size would have to be scaled by.
+qreal Room(const QWidget *control, const QFont &font)
 {
     const QFontMetrics metrics(font);
+    // What grows with the font against the room it has, each way.
+    auto room = [](QSize text, QSize space) {
+        if (text.width() <= space.width() && text.height() <= space.height())
+            return 1.0;
+        return std::min({qreal(space.width()) / std::max(1, text.width()),
+                         qreal(space.height()) / std::max(1, text.height()), 0.999});
+    };
     if (const auto *label = qobject_cast<const QLabel *>(control)) {
         // The room QLabel's size hint asks for: the text, an 'x' beside it in a frame (half on
         // either side), and the frame. The hint itself would lay a selectable label's text out
@@ -172,8 +208,8 @@ bool ShowsWhole(const QWidget *control, const QFont &font)
                                             label->text()).size();
         if (label->frameWidth() > 0 && label->indent() < 0)
             needed.rwidth() += metrics.horizontalAdvance(u'x');
-        needed += QSize(2 * label->frameWidth(), 2 * label->frameWidth());
-        return needed.width() <= label->width() && needed.height() <= label->height();
+        const int frame = 2 * label->frameWidth();
+        return room(needed, label->size() - QSize(frame, frame));
     }
     if (const auto *button = qobject_cast<const QPushButton *>(control)) {
         QStyleOptionButton option;
@@ -181,36 +217,48 @@ bool ShowsWhole(const QWidget *control, const QFont &font)
         option.text = button->text();
         // The style's margin keeps the text off the button's edge.
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
-        const QRect room = button->style()
-                               ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
-                               .adjusted(margin / 2, 0, -margin / 2, 0);
-        return metrics.horizontalAdvance(button->text()) <= room.width()
-            && metrics.height() <= room.height();
+        const QRect space = button->style()
+                                ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                                .adjusted(margin / 2, 0, -margin / 2, 0);
+        return room(QSize(metrics.horizontalAdvance(button->text()), metrics.height()),
+                    space.size());
     }
     if (const auto *entry = qobject_cast<const QLineEdit *>(control)) {
         QStyleOptionFrame option;
         option.initFrom(entry);
         option.lineWidth =
             entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
-        const QRect room = entry->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, entry)
-                               .marginsRemoved(entry->textMargins());
-        return metrics.height() <= room.height();
+        const QRect space = entry->style()
+                                ->subElementRect(QStyle::SE_LineEditContents, &option, entry)
+                                .marginsRemoved(entry->textMargins());
+        return room(QSize(0, metrics.height()), space.size());
     }
-    return true;
+    return 1;
 }
 
 // The one fitting rule: the controls of a group get the window's font, or the largest smaller
 // size of it in which every one of them shows its whole text. Controls that read as one share
-// one size.
+// one size. Each size tried builds a font engine, about a million instructions, so the first
+// tried after the window's font is the one the tightest control's measure points to.
 void Fit(const QFont &windowFont, const QList<QWidget *> &group)
 {
-    QFont font = windowFont;
-    auto allShowWhole = [&] {
-        return std::all_of(group.begin(), group.end(),
-                           [&](const QWidget *control) { return ShowsWhole(control, font); });
+    auto tightest = [&](const QFont &font) {
+        qreal scale = 1;
+        for (const QWidget *control : group)
+            scale = std::min(scale, Room(control, font));
+        return scale;
     };
-    while (!allShowWhole() && Shrink(font)) {
+    QFont font = windowFont;
+    const qreal scale = tightest(font);
+    if (scale < 1) {
+        if (!Scale(font, scale)) { // the smallest size, where the control cuts the text off
+            if (font.pixelSize() > 0)
+                font.setPixelSize(std::min(font.pixelSize(), SmallestPixelSize));
+            else
+                font.setPointSizeF(std::min(font.pointSizeF(), SmallestPointSize));
+        }
+        while (tightest(font) < 1 && Shrink(font)) {
+        }
     }
     for (QWidget *control : group)
         control->setFont(font);

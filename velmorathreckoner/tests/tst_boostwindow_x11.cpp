@@ -1,5 +1,6 @@
 // Runs on a real X server (the test's own Xvfb) and looks at what the server shows.
 #include "form1.h"
+#include "windowicon.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -68,7 +69,9 @@ void TestBoostWindowX11::windowOnTheServer()
     QVERIFY2(info.contains("Width: 608") && info.contains("Height: 336"), qPrintable(info));
     QVERIFY2(info.contains("Map State: IsViewable"), qPrintable(info));
 
-    // The icon a window manager shows, as the server holds it: set once the first frame is out.
+    // The icon a window manager shows, as the server holds it, given as main() gives it once the
+    // first frame is out.
+    form.setWindowIcon(ProgramIcon());
     QString icon;
     auto serverIcon = [&] {
         QProcess xprop;
