@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <variant>
 
 namespace {
 
@@ -69,72 +68,6 @@ Roles RolesFor(SystemColour back, SystemColour fore)
     }
     Q_UNREACHABLE();
 }
-
-enum class Kind { Caption, Readout, Entry, Button, Picture };
-
-// Where the table puts a control the code works with; none for captions and pictures.
-using Member = std::variant<std::monostate, QLabel *Form1Controls::*, QLineEdit *Form1Controls::*,
-                            QPushButton *Form1Controls::*>;
-
-struct Control
-{
-    const char *name;
-    Member member;
-    Kind kind;
-    int left, top, width, height; // twips
-    const char *text;             // a picture's drawing for twice the density
-    SystemColour back = SystemColour::Default, fore = SystemColour::Default;
-    // For a screen reader: a readout's description (its name is the text it shows), or an
-    // entry's or a picture's name.
-    const char *spoken = nullptr;
-    const BuiltPicture *picture = nullptr;
-};
-
-using F = Form1Controls;
-constexpr SystemColour MenuText = SystemColour::MenuText;
-constexpr SystemColour WindowFrame = SystemColour::WindowFrame;
-constexpr SystemColour WindowText = SystemColour::WindowText;
-constexpr SystemColour Highlight = SystemColour::HighlightText;
-constexpr SystemColour Face = SystemColour::ButtonFace;
-constexpr SystemColour ButtonText = SystemColour::ButtonText;
-constexpr SystemColour Default = SystemColour::Default;
-const std::monostate None;
-
-const Control Controls[] = {
-    {"Label1", None, Kind::Caption, 480, 240, 975, 255, "HP GAINED", MenuText, Highlight},
-    {"Label2", None, Kind::Caption, 480, 600, 975, 255, "MP GAINED", WindowFrame, Highlight},
-    {"Label3", None, Kind::Caption, 480, 960, 1695, 255, "EXP NEEDED FOR HP",
-     WindowText, Highlight},
-    {"Label4", None, Kind::Caption, 480, 1320, 1695, 255, "EXP NEEDED FOR MP",
-     ButtonText, Highlight},
-    {"Label5", None, Kind::Caption, 480, 1680, 1695, 255, "TOTAL EXP NEEDED",
-     ButtonText, Highlight},
-    {"Label6", None, Kind::Caption, 480, 2040, 1695, 255, "CURRENT HP", ButtonText, Highlight},
-    {"Label7", None, Kind::Caption, 480, 2400, 1695, 255, "CURRENT MP", ButtonText, Highlight},
-    {"Label12", &F::Label12, Kind::Readout, 3000, 240, 1095, 255, "",
-     Face, ButtonText, "HP GAINED"},
-    {"Label11", &F::Label11, Kind::Readout, 3000, 600, 1095, 255, "",
-     Face, ButtonText, "MP GAINED"},
-    {"Label10", &F::Label10, Kind::Readout, 3000, 960, 1095, 255, "", Face, ButtonText,
-     "EXP NEEDED FOR HP"},
-    {"Label9", &F::Label9, Kind::Readout, 3000, 1320, 1095, 255, "", Face, ButtonText,
-     "EXP NEEDED FOR MP"},
-    {"Label8", &F::Label8, Kind::Readout, 3000, 1680, 1095, 255, "", Face, ButtonText,
-     "TOTAL EXP NEEDED"},
-    {"Label13", &F::Label13, Kind::Readout, 4560, 960, 615, 255, "", Face, ButtonText, "HP steps"},
-    {"Label14", &F::Label14, Kind::Readout, 4560, 1320, 615, 255, "", Face, ButtonText, "MP steps"},
-    {"Label15", &F::Label15, Kind::Readout, 4560, 1680, 615, 255, "", Face, ButtonText,
-     "HP and MP steps"},
-    {"Text1", &F::Text1, Kind::Entry, 3000, 2040, 1095, 285, "0", Default, Default, "CURRENT HP"},
-    {"Text2", &F::Text2, Kind::Entry, 3000, 2400, 1095, 285, "0", Default, Default, "CURRENT MP"},
-    {"Command1", &F::Command1, Kind::Button, 1440, 2880, 1095, 495, "Add 50 HP"},
-    {"Command2", &F::Command2, Kind::Button, 2760, 2880, 1095, 495, "Add 25 MP"},
-    {"Command3", &F::Command3, Kind::Button, 4080, 2880, 1095, 495, "Clear Data"},
-    {"Image1", None, Kind::Picture, 6120, 1080, 2220, 1920, ":/art/character@2x.png", Default,
-     Default, "A hooded mage with a glowing staff", &CharacterPicture},
-    {"Image2", None, Kind::Picture, 120, 3600, 8895, 1635, ":/art/banner@2x.png", Default,
-     Default, "Velmorath Reckoner: HP, MP and EXP boost calculator", &BannerPicture},
-};
 
 // Texts keep the user's font where they fit their fixed-size controls. Where one would be cut
 // off, it is set in the largest smaller size of the same font that fits, in these steps, but
@@ -288,63 +221,21 @@ QPixmap Picture(const BuiltPicture &picture, const QString &sharpPath, qreal rat
     return QPixmap::fromImage(picture.image());
 }
 
-QWidget *Create(const Control &c, QWidget *parent, Form1Controls &ui)
+// Places a control by the window's geometry, in twips.
+template <typename Widget>
+Widget *Placed(Widget *control, const char *name, int left, int top, int width, int height)
 {
-    QWidget *widget = nullptr;
-    switch (c.kind) {
-    case Kind::Caption:
-    case Kind::Readout: {
-        auto *label = new QLabel(QString::fromUtf8(c.text), parent);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        if (c.kind == Kind::Readout) {
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            // Selectable with the mouse and copied with Ctrl+C or the context menu; not with
-            // the keyboard, which would make each readout a stop for Tab.
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            label->setAccessibleDescription(QString::fromUtf8(c.spoken));
-        }
-        widget = label;
-        break;
-    }
-    case Kind::Entry:
-        widget = new QLineEdit(QString::fromUtf8(c.text), parent);
-        widget->setAccessibleName(QString::fromUtf8(c.spoken));
-        break;
-    case Kind::Button: {
-        auto *button = new QPushButton(QString::fromUtf8(c.text), parent);
-        button->setAutoDefault(false);
-        widget = button;
-        break;
-    }
-    case Kind::Picture: {
-        // Shown at its own size from the top left; the banner is the GIF's first frame, still.
-        auto *picture = new QLabel(parent);
-        picture->setPixmap(
-            Picture(*c.picture, QString::fromUtf8(c.text), parent->devicePixelRatioF()));
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        picture->setAccessibleName(QString::fromUtf8(c.spoken));
-        widget = picture;
-        break;
-    }
-    }
-    widget->setObjectName(QString::fromLatin1(c.name));
-    widget->setGeometry(c.left / Twips, c.top / Twips, c.width / Twips, c.height / Twips);
-    if (c.back != SystemColour::Default) {
-        const Roles roles = RolesFor(c.back, c.fore);
-        widget->setAutoFillBackground(true);
-        widget->setBackgroundRole(roles.back);
-        widget->setForegroundRole(roles.fore);
-    }
-    std::visit(
-        [&](auto member) {
-            if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(ui.*member)>>;
-                ui.*member = qobject_cast<Widget *>(widget);
-                Q_ASSERT(ui.*member); // the member is of the kind's class
-            }
-        },
-        c.member);
-    return widget;
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left / Twips, top / Twips, width / Twips, height / Twips);
+    return control;
+}
+
+void Colour(QWidget *control, SystemColour back, SystemColour fore)
+{
+    const Roles roles = RolesFor(back, fore);
+    control->setAutoFillBackground(true);
+    control->setBackgroundRole(roles.back);
+    control->setForegroundRole(roles.fore);
 }
 
 // What the numbers in a failure's sentence are, in the order of their placeholders.
@@ -427,32 +318,102 @@ Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), 
     setAutoFillBackground(true);
     setBackgroundRole(RolesFor(SystemColour::WindowFrame, SystemColour::HighlightText).back);
 
-    QList<QWidget *> captions;
-    for (const Control &control : Controls) {
-        QWidget *widget = Create(control, this, ui);
-        if (control.kind == Kind::Caption)
-            captions << widget;
-    }
+    createControls();
     // The window reads as one size: the fixed texts share the largest that fits them all. The
     // entries take it too, and each readout is fitted from it on its own as its value changes.
-    Fit(font(), captions + QList<QWidget *>{ui.Command1, ui.Command2, ui.Command3});
-    textFont = ui.Command1->font();
-    Fit(textFont, {ui.Text1, ui.Text2});
-    for (QLabel *readout : {ui.Label8, ui.Label9, ui.Label10, ui.Label11, ui.Label12, ui.Label13,
-                            ui.Label14, ui.Label15})
+    Fit(font(), {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Command1, Command2,
+                 Command3});
+    textFont = Command1->font();
+    Fit(textFont, {Text1, Text2});
+    for (QLabel *readout : {Label8, Label9, Label10, Label11, Label12, Label13,
+                            Label14, Label15})
         readout->setFont(textFont);
-    for (QLineEdit *entry : {ui.Text1, ui.Text2})
-        entry->installEventFilter(this);
 
-    setTabOrder(ui.Command1, ui.Command2);
-    setTabOrder(ui.Command2, ui.Command3);
-    setTabOrder(ui.Command3, ui.Text1);
-    setTabOrder(ui.Text1, ui.Text2);
-    ui.Command1->setFocus();
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, Text1);
+    setTabOrder(Text1, Text2);
+    Command1->setFocus();
 
-    connect(ui.Command1, &QPushButton::clicked, this, &Form1::addHp);
-    connect(ui.Command2, &QPushButton::clicked, this, &Form1::addMp);
-    connect(ui.Command3, &QPushButton::clicked, this, &Form1::clearData);
+    connect(Command1, &QPushButton::clicked, this, &Form1::addHp);
+    connect(Command2, &QPushButton::clicked, this, &Form1::addMp);
+    connect(Command3, &QPushButton::clicked, this, &Form1::clearData);
+}
+
+void Form1::createControls()
+{
+    using enum SystemColour;
+    // Each caption names its row, in highlight text on a classic text colour (see RolesFor).
+    auto caption = [this](const char *name, int left, int top, int width, int height,
+                          const char *text, SystemColour back) {
+        auto *label = Placed(new QLabel(QString::fromUtf8(text), this), name, left, top, width,
+                             height);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Colour(label, back, HighlightText);
+        return label;
+    };
+    // A readout's accessible name is the value it shows; its description says what that is.
+    auto readout = [this](const char *name, int left, int top, int width, int height,
+                          const char *spoken) {
+        auto *label = Placed(new QLabel(this), name, left, top, width, height);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        // Selectable with the mouse and copied with Ctrl+C or the context menu; not with the
+        // keyboard, which would make each readout a stop for Tab.
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setAccessibleDescription(QString::fromUtf8(spoken));
+        Colour(label, ButtonFace, ButtonText);
+        return label;
+    };
+    auto entry = [this](const char *name, int left, int top, int width, int height,
+                        const char *spoken) {
+        auto *line = Placed(new QLineEdit(QStringLiteral("0"), this), name, left, top, width,
+                            height);
+        line->setAccessibleName(QString::fromUtf8(spoken));
+        line->installEventFilter(this); // shows its start when left
+        return line;
+    };
+    auto button = [this](const char *name, int left, int top, int width, int height,
+                         const char *text) {
+        auto *push = Placed(new QPushButton(QString::fromUtf8(text), this), name, left, top,
+                            width, height);
+        push->setAutoDefault(false);
+        return push;
+    };
+    // Shown at its own size from the top left; the banner is the GIF's first frame, still.
+    auto picture = [this](const char *name, int left, int top, int width, int height,
+                          const BuiltPicture &pixels, const char *sharpPath, const char *spoken) {
+        auto *label = Placed(new QLabel(this), name, left, top, width, height);
+        label->setPixmap(Picture(pixels, QString::fromUtf8(sharpPath), devicePixelRatioF()));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAccessibleName(QString::fromUtf8(spoken));
+        return label;
+    };
+
+    Label1 = caption("Label1", 480, 240, 975, 255, "HP GAINED", MenuText);
+    Label2 = caption("Label2", 480, 600, 975, 255, "MP GAINED", WindowFrame);
+    Label3 = caption("Label3", 480, 960, 1695, 255, "EXP NEEDED FOR HP", WindowText);
+    Label4 = caption("Label4", 480, 1320, 1695, 255, "EXP NEEDED FOR MP", ButtonText);
+    Label5 = caption("Label5", 480, 1680, 1695, 255, "TOTAL EXP NEEDED", ButtonText);
+    Label6 = caption("Label6", 480, 2040, 1695, 255, "CURRENT HP", ButtonText);
+    Label7 = caption("Label7", 480, 2400, 1695, 255, "CURRENT MP", ButtonText);
+    Label12 = readout("Label12", 3000, 240, 1095, 255, "HP GAINED");
+    Label11 = readout("Label11", 3000, 600, 1095, 255, "MP GAINED");
+    Label10 = readout("Label10", 3000, 960, 1095, 255, "EXP NEEDED FOR HP");
+    Label9 = readout("Label9", 3000, 1320, 1095, 255, "EXP NEEDED FOR MP");
+    Label8 = readout("Label8", 3000, 1680, 1095, 255, "TOTAL EXP NEEDED");
+    Label13 = readout("Label13", 4560, 960, 615, 255, "HP steps");
+    Label14 = readout("Label14", 4560, 1320, 615, 255, "MP steps");
+    Label15 = readout("Label15", 4560, 1680, 615, 255, "HP and MP steps");
+    Text1 = entry("Text1", 3000, 2040, 1095, 285, "CURRENT HP");
+    Text2 = entry("Text2", 3000, 2400, 1095, 285, "CURRENT MP");
+    Command1 = button("Command1", 1440, 2880, 1095, 495, "Add 50 HP");
+    Command2 = button("Command2", 2760, 2880, 1095, 495, "Add 25 MP");
+    Command3 = button("Command3", 4080, 2880, 1095, 495, "Clear Data");
+    picture("Image1", 6120, 1080, 2220, 1920, CharacterPicture, ":/art/character@2x.png",
+            "A hooded mage with a glowing staff");
+    picture("Image2", 120, 3600, 8895, 1635, BannerPicture, ":/art/banner@2x.png",
+            "Velmorath Reckoner: HP, MP and EXP boost calculator");
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -471,7 +432,7 @@ void Form1::addHp()
 {
     BoostDisplay texts = displayed();
     if (const auto failure = ledger.AddHp(texts, numbers))
-        return report(*failure, ui.Text1);
+        return report(*failure, Text1);
     display(texts);
 }
 
@@ -479,7 +440,7 @@ void Form1::addMp()
 {
     BoostDisplay texts = displayed();
     if (const auto failure = ledger.AddMp(texts, numbers))
-        return report(*failure, ui.Text2);
+        return report(*failure, Text2);
     display(texts);
 }
 
@@ -492,24 +453,24 @@ void Form1::clearData()
 
 BoostDisplay Form1::displayed() const
 {
-    return {ui.Text1->text(),   ui.Text2->text(),   ui.Label8->text(),  ui.Label9->text(),
-            ui.Label10->text(), ui.Label11->text(), ui.Label12->text(), ui.Label13->text(),
-            ui.Label14->text(), ui.Label15->text()};
+    return {Text1->text(),   Text2->text(),   Label8->text(),  Label9->text(),
+            Label10->text(), Label11->text(), Label12->text(), Label13->text(),
+            Label14->text(), Label15->text()};
 }
 
 void Form1::display(const BoostDisplay &texts)
 {
     // Setting an entry's text moves its cursor to the end; leave entries the step did not touch.
-    for (const auto &[entry, text] : {std::pair{ui.Text1, texts.Text1}, {ui.Text2, texts.Text2}}) {
+    for (const auto &[entry, text] : {std::pair{Text1, texts.Text1}, {Text2, texts.Text2}}) {
         if (entry->text() != text) {
             entry->setText(text);
             ShowStart(entry);
         }
     }
     const std::pair<QLabel *, const QString &> readouts[] = {
-        {ui.Label8, texts.Label8},   {ui.Label9, texts.Label9},   {ui.Label10, texts.Label10},
-        {ui.Label11, texts.Label11}, {ui.Label12, texts.Label12}, {ui.Label13, texts.Label13},
-        {ui.Label14, texts.Label14}, {ui.Label15, texts.Label15}};
+        {Label8, texts.Label8},   {Label9, texts.Label9},   {Label10, texts.Label10},
+        {Label11, texts.Label11}, {Label12, texts.Label12}, {Label13, texts.Label13},
+        {Label14, texts.Label14}, {Label15, texts.Label15}};
     for (const auto &[label, text] : readouts) {
         if (label->text() != text) {
             label->setText(text);
