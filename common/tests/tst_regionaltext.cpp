@@ -1,3 +1,4 @@
+#include "nowarnings.h"
 #include "regionaltext.h"
 
 #include <QTest>
@@ -27,6 +28,7 @@ class TestRegionalText : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void readNumber_data();
     void readNumber();
     void readNumberTriesCurrencyLocaleSecond();
@@ -54,6 +56,11 @@ private slots:
     void cLibraryReadNumber();
     void formatFromEnvironment();
 };
+
+void TestRegionalText::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestRegionalText::readNumber_data()
 {

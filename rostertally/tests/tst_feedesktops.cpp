@@ -3,6 +3,7 @@
 // their laid-out lines.
 #include "desktopsetups.h"
 #include "form1.h"
+#include "nowarnings.h"
 #include "residentmemory.h"
 #include "resultlabel.h"
 
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -255,11 +255,7 @@ private slots:
 
 void TestFeeDesktops::init()
 {
-    // Any warning fails the test but the offscreen platform's own notes on what it cannot do,
-    // and Qt's note that a font without OpenType tables for a script was asked to shape it (the
-    // space between two Devanagari words, which the desktop's font has).
-    QTest::failOnWarning(
-        QRegularExpression("^(?!\\s*(This plugin does not support|OpenType support missing))"));
+    FailOnAnyWarning();
 }
 
 void TestFeeDesktops::costLinesKeepNames_data()

@@ -2,6 +2,7 @@
 // paint loads no image plugin, nor does its own icon, and the frame shows where and as the plain
 // style draws it.
 #include "form1.h"
+#include "nowarnings.h"
 #include "windowicon.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ class TestFeeFrame : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     // First: once any picture is loaded the plugins stay mapped.
     void ownIconLoadsNoImagePlugin();
     void firstPaintLoadsNoImagePlugin();
@@ -53,6 +55,11 @@ void TestFeeFrame::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), "xcb");
     QCOMPARE(QApplication::style()->name(), "fusion");
+}
+
+void TestFeeFrame::init()
+{
+    FailOnAnyWarning();
 }
 
 void TestFeeFrame::ownIconLoadsNoImagePlugin()

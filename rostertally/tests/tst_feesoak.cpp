@@ -1,5 +1,6 @@
 // 100,000 clicks in one run: every Next gives the right fees and memory stays flat.
 #include "form1.h"
+#include "nowarnings.h"
 #include "residentmemory.h"
 
 #include <QLabel>
@@ -19,8 +20,14 @@ class TestFeeSoak : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void hundredThousandClicks();
 };
+
+void TestFeeSoak::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestFeeSoak::hundredThousandClicks()
 {

@@ -1,6 +1,7 @@
 #include "form1.h"
-#include "windowicon.h"
+#include "nowarnings.h"
 #include "resultlabel.h"
+#include "windowicon.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
@@ -151,6 +151,7 @@ class TestFeeWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void controls_data();
     void controls();
     void startState();
@@ -185,6 +186,11 @@ private slots:
     void windowIcon_data();
     void windowIcon();
 };
+
+void TestFeeWindow::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestFeeWindow::controls_data()
 {
@@ -683,7 +689,6 @@ void TestFeeWindow::textsFit()
     const QFont desktop = QApplication::font();
     QApplication::setFont(font);
     auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
-    QTest::failOnWarning(QRegularExpression("Point size"));
 
     Form1 form(US);
     form.show();

@@ -1,5 +1,6 @@
 // Fitting from an estimate: the same size as walking down step by step, from fewer sizes tried.
 #include "fitting.h"
+#include "nowarnings.h"
 
 #include <QFontInfo>
 #include <QSet>
@@ -30,10 +31,16 @@ class TestFitting : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void sameAsWalkingDown_data();
     void sameAsWalkingDown();
     void allShareTheTightest();
 };
+
+void TestFitting::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestFitting::sameAsWalkingDown_data()
 {

@@ -1,6 +1,7 @@
 // 100,000 clicks in one run: memory stays flat after warm-up, and the step count stops at its
 // limit with a message instead of wrapping.
 #include "form1.h"
+#include "nowarnings.h"
 #include "residentmemory.h"
 
 #include <QLabel>
@@ -20,8 +21,14 @@ class TestBoostSoak : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void hundredThousandClicks();
 };
+
+void TestBoostSoak::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestBoostSoak::hundredThousandClicks()
 {

@@ -1,5 +1,6 @@
 #include "boostdisplaytext.h"
 #include "form1.h"
+#include "nowarnings.h"
 #include "pictures.h"
 #include "windowicon.h"
 
@@ -48,6 +49,7 @@ class TestBoostWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void controls_data();
     void controls();
     void window();
@@ -70,6 +72,11 @@ private slots:
     void readoutCanBeCopied();
     void highDpi();
 };
+
+void TestBoostWindow::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestBoostWindow::controls_data()
 {
@@ -332,7 +339,6 @@ void TestBoostWindow::fontFitting()
 {
     QFETCH(QFont, font);
 
-    QTest::failOnWarning(QRegularExpression("Point size <= 0"));
     const QFont before = QApplication::font();
     QApplication::setFont(font);
     const auto restore = qScopeGuard([&] { QApplication::setFont(before); });

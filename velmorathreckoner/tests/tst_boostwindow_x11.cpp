@@ -1,5 +1,6 @@
 // Runs on a real X server (the test's own Xvfb) and looks at what the server shows.
 #include "form1.h"
+#include "nowarnings.h"
 #include "windowicon.h"
 
 #include <QApplication>
@@ -47,12 +48,18 @@ class TestBoostWindowX11 : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void windowOnTheServer();
 };
 
 void TestBoostWindowX11::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), "xcb");
+}
+
+void TestBoostWindowX11::init()
+{
+    FailOnAnyWarning();
 }
 
 void TestBoostWindowX11::windowOnTheServer()
