@@ -315,7 +315,6 @@ void TestRegionalText::currencyDecimals()
 
 void TestRegionalText::roundToInt32_data()
 {
-    using OptionalInt = std::optional<qint32>;
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("fits");
     QTest::addColumn<qint32>("expected");
@@ -331,7 +330,6 @@ void TestRegionalText::roundToInt32_data()
     QTest::newRow("past smallest") << -2147483648.6 << false << 0;
     QTest::newRow("infinity") << Infinity << false << 0;
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << false << 0;
-    Q_UNUSED(OptionalInt{});
 }
 
 void TestRegionalText::roundToInt32()
