@@ -72,7 +72,7 @@ void TestBoostDesktops::everyTextStandsOut()
         texts << form.findChild<QLineEdit *>(name);
     for (const char *name : {"Command1", "Command2", "Command3"})
         texts << form.findChild<QPushButton *>(name);
-    qreal lowest = 21;
+    qreal lowest = HighestContrast;
     QString lowestText;
     for (QWidget *text : texts) {
         QVERIFY(text);
