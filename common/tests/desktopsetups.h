@@ -132,6 +132,9 @@ inline qreal Luminance(QColor colour)
            + 0.0722 * linear(colour.blueF());
 }
 
+// White on black: the highest contrast ratio there is.
+constexpr qreal HighestContrast = 21;
+
 inline qreal Contrast(QColor a, QColor b)
 {
     const qreal la = Luminance(a), lb = Luminance(b);

@@ -2,6 +2,7 @@
 // an amount shows must be those of its 15-significant-digit decimal form, rounded to the shown
 // places halves away from zero.
 #include "decimalreference.h"
+#include "nowarnings.h"
 #include "regionaltext.h"
 
 #include <QTest>
@@ -94,6 +95,7 @@ class TestCurrencyReference : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void referenceItself_data();
     void referenceItself();
     void shownDigitsEqualTheReference_data();
@@ -101,6 +103,11 @@ private slots:
     void cLibraryDigitsEqualTheReference_data();
     void cLibraryDigitsEqualTheReference();
 };
+
+void TestCurrencyReference::init()
+{
+    FailOnAnyWarning();
+}
 
 // The reference is checked on amounts whose shown digits a person can work out.
 void TestCurrencyReference::referenceItself_data()

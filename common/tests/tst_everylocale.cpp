@@ -1,6 +1,7 @@
 // Every locale the system has (`locale -a`): where Qt has it, its data is used as it is; where Qt
 // lacks it, what the texts show is what the C library's own interfaces give for that locale, read
 // here through localeconv and strfmon_l, apart from the library's nl_langinfo_l.
+#include "nowarnings.h"
 #include "regionaltext.h"
 
 #include <QTest>
@@ -102,9 +103,15 @@ class TestEveryLocale : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void qtDataWhereQtHasTheLocale();
     void cLibraryDataWhereQtLacksIt();
 };
+
+void TestEveryLocale::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestEveryLocale::qtDataWhereQtHasTheLocale()
 {

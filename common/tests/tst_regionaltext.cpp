@@ -1,3 +1,4 @@
+#include "nowarnings.h"
 #include "regionaltext.h"
 
 #include <QTest>
@@ -27,6 +28,7 @@ class TestRegionalText : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void readNumber_data();
     void readNumber();
     void readNumberTriesCurrencyLocaleSecond();
@@ -54,6 +56,11 @@ private slots:
     void cLibraryReadNumber();
     void formatFromEnvironment();
 };
+
+void TestRegionalText::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestRegionalText::readNumber_data()
 {
@@ -308,7 +315,6 @@ void TestRegionalText::currencyDecimals()
 
 void TestRegionalText::roundToInt32_data()
 {
-    using OptionalInt = std::optional<qint32>;
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("fits");
     QTest::addColumn<qint32>("expected");
@@ -324,7 +330,6 @@ void TestRegionalText::roundToInt32_data()
     QTest::newRow("past smallest") << -2147483648.6 << false << 0;
     QTest::newRow("infinity") << Infinity << false << 0;
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << false << 0;
-    Q_UNUSED(OptionalInt{});
 }
 
 void TestRegionalText::roundToInt32()

@@ -3,6 +3,7 @@
 // their laid-out lines.
 #include "desktopsetups.h"
 #include "form1.h"
+#include "nowarnings.h"
 #include "residentmemory.h"
 #include "resultlabel.h"
 
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +30,8 @@ namespace {
 const QLocale US(QLocale::English, QLocale::UnitedStates);
 constexpr qreal LeastContrast = 4.5; // WCAG AA for text of normal size
 constexpr qreal FloorPoints = 7;
+// The words between a name and its amount in a cost line.
+const QString CostWords = QStringLiteral(" has cost you ");
 
 const char *const CostLines[] = {"CharacterOne", "CharacterTwo", "CharacterThree", "CharacterFour",
                                  "CharacterFive"};
@@ -53,9 +55,15 @@ ResultLabel *CostLine(const QWidget &form, int row)
     return static_cast<ResultLabel *>(Child<QLabel>(form, CostLines[row]));
 }
 
+// The entries of a row, counted from 0: its name in Text1 to Text5, its months in Text6 to Text10.
 QLineEdit *NameEntry(const QWidget &form, int row)
 {
     return Child<QLineEdit>(form, QStringLiteral("Text%1").arg(row + 1));
+}
+
+QLineEdit *MonthsEntry(const QWidget &form, int row)
+{
+    return Child<QLineEdit>(form, QStringLiteral("Text%1").arg(int(std::size(CostLines)) + row + 1));
 }
 
 // Types the rows into the window as a user does, chooses one month and clicks Next.
@@ -65,7 +73,7 @@ void Fill(Form1 &form, const Rows &rows)
     for (int row = 0; row < rows.size(); ++row) {
         for (const auto &[entry, text] :
              {std::pair{NameEntry(form, row), rows[row].name},
-              {Child<QLineEdit>(form, QStringLiteral("Text%1").arg(row + 6)), rows[row].months}}) {
+              {MonthsEntry(form, row), rows[row].months}}) {
             entry->setFocus();
             entry->selectAll();
             // Typed where a keyboard has the keys; pasted where it has not (other scripts,
@@ -93,7 +101,8 @@ bool FitsEntry(const QLineEdit &entry, const QString &name)
     option.lineWidth = entry.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &entry);
     const QRect room = entry.style()->subElementRect(QStyle::SE_LineEditContents, &option, &entry);
     // A line edit keeps a little room beside the cursor.
-    return QFontMetricsF(entry.font()).horizontalAdvance(name) <= room.width() - 4;
+    constexpr int CursorRoomPx = 4;
+    return QFontMetricsF(entry.font()).horizontalAdvance(name) <= room.width() - CursorRoomPx;
 }
 
 // The label drawn into room three times its size, on its window's colour.
@@ -255,11 +264,7 @@ private slots:
 
 void TestFeeDesktops::init()
 {
-    // Any warning fails the test but the offscreen platform's own notes on what it cannot do,
-    // and Qt's note that a font without OpenType tables for a script was asked to shape it (the
-    // space between two Devanagari words, which the desktop's font has).
-    QTest::failOnWarning(
-        QRegularExpression("^(?!\\s*(This plugin does not support|OpenType support missing))"));
+    FailOnAnyWarning();
 }
 
 void TestFeeDesktops::costLinesKeepNames_data()
@@ -291,8 +296,8 @@ void TestFeeDesktops::costLinesKeepNames()
 
     for (int row = 0; row < rows.size(); ++row) {
         ResultLabel *line = CostLine(form, row);
-        const QString amount = CurrencyText(rows[row].months.toDouble() * 9.95, 2, US);
-        const QString whole = rows[row].name + " has cost you " + amount;
+        const QString amount = CurrencyText(rows[row].months.toDouble() * MonthlyFee, 2, US);
+        const QString whole = rows[row].name + CostWords + amount;
         QCOMPARE(line->text(), whole);
         const QList<ResultLabel::Line> lines = CheckDrawn(*line, true);
         if (QTest::currentTestFailed())
@@ -347,8 +352,8 @@ void TestFeeDesktops::amountsStayWhole()
     for (int row = 0; row < rows.size(); ++row) {
         ResultLabel *line = CostLine(form, row);
         const QString amount =
-            CurrencyText(ReadLeadingNumber(rows[row].months) * 9.95, 2, locale);
-        QCOMPARE(line->text(), rows[row].name + " has cost you " + amount);
+            CurrencyText(ReadLeadingNumber(rows[row].months) * MonthlyFee, 2, locale);
+        QCOMPARE(line->text(), rows[row].name + CostWords + amount);
         const QList<ResultLabel::Line> lines = CheckDrawn(*line);
         if (QTest::currentTestFailed())
             return;
@@ -393,10 +398,11 @@ void TestFeeDesktops::everyTextStandsOut()
         if (hasText && control->isVisible())
             texts << control;
     }
-    // Every control: four labels of fixed text, the frame, six options, ten entries, four
-    // buttons and seven results.
-    QCOMPARE(texts.size(), 32);
-    qreal lowest = 21;
+    // Every control: the labels of fixed text, the frame, the options, the entries, the buttons
+    // and the results.
+    constexpr int FixedLabels = 4, Frames = 1, Options = 6, Entries = 10, Buttons = 4, Results = 7;
+    QCOMPARE(texts.size(), FixedLabels + Frames + Options + Entries + Buttons + Results);
+    qreal lowest = HighestContrast;
     QString lowestText;
     for (QWidget *text : texts) {
         const TextColours colours = ReadTextColours(picture, TextArea(text));
@@ -450,12 +456,15 @@ void TestFeeDesktops::namesArePlainText()
     answered.start();
     Fill(form, {{name, months}});
     const QImage picture = form.grab().toImage();
-    QVERIFY2(answered.elapsed() < 2000, qPrintable(QString::number(answered.elapsed())));
+    constexpr int AtOnceMs = 2000;
+    QVERIFY2(answered.elapsed() < AtOnceMs, qPrintable(QString::number(answered.elapsed())));
+    // Far less than reading /dev/zero would take, far more than the line itself.
+    constexpr qint64 MostGrowthKiB = 16 * 1024;
     if (MemoryMeasurable)
-        QVERIFY2(ResidentKiB() - before < 16 * 1024, "memory grew by 16 MiB or more");
+        QVERIFY2(ResidentKiB() - before < MostGrowthKiB, "memory grew by 16 MiB or more");
 
     ResultLabel *line = CostLine(form, 0);
-    const QString whole = name + " has cost you " + CurrencyText(months.toDouble() * 9.95, 2, US);
+    const QString whole = name + CostWords + CurrencyText(months.toDouble() * MonthlyFee, 2, US);
     QCOMPARE(line->text(), whole);
     const QList<ResultLabel::Line> lines = CheckDrawn(*line);
     QString drawn;
@@ -521,9 +530,10 @@ void TestFeeDesktops::nameDirectionStaysInside()
     Form1 form(US);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Fill(form, {{name, "120"}});
+    constexpr int Months = 120;
+    Fill(form, {{name, QString::number(Months)}});
     ResultLabel *line = CostLine(form, 0);
-    const QString rest = " has cost you $1,194.00";
+    const QString rest = CostWords + CurrencyText(Months * MonthlyFee, 2, US);
     QCOMPARE(line->text(), name + rest);
     QCOMPARE(line->shownText(), line->text());
 
@@ -543,8 +553,11 @@ void TestFeeDesktops::nameDirectionStaysInside()
         if (marked.isEmpty() && rest[i] == u' ')
             continue; // a space where a line breaks takes no room
         QVERIFY2(!marked.isEmpty(), qPrintable(rest.mid(i, 1)));
-        const bool after = marked.top() > last.y() + 2
-                           || (qAbs(marked.top() - last.y()) <= 2 && marked.left() >= last.x());
+        // Tops within a couple of pixels are one line: glyphs differ in height.
+        constexpr int SameLinePx = 2;
+        const bool after = marked.top() > last.y() + SameLinePx
+                           || (qAbs(marked.top() - last.y()) <= SameLinePx
+                               && marked.left() >= last.x());
         QVERIFY2(after, qPrintable(QStringLiteral("'%1' at %2,%3 after %4,%5")
                                        .arg(rest[i])
                                        .arg(marked.left())
@@ -576,6 +589,8 @@ void TestFeeDesktops::mouseSelectsWholeLine()
 
     ResultLabel *shortened = CostLine(form, 0);
     QVERIFY(shortened->shownText() != shortened->text());
+    // From and to points across the label's 121 pixels: near each edge and in between, down
+    // from its first line to its second.
     for (const int from : {1, 20, 60, 115}) {
         for (const int to : {3, 40, 100, 119}) {
             if (from == to)

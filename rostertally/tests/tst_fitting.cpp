@@ -1,5 +1,6 @@
 // Fitting from an estimate: the same size as walking down step by step, from fewer sizes tried.
 #include "fitting.h"
+#include "nowarnings.h"
 
 #include <QFontInfo>
 #include <QSet>
@@ -30,10 +31,16 @@ class TestFitting : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void sameAsWalkingDown_data();
     void sameAsWalkingDown();
     void allShareTheTightest();
 };
+
+void TestFitting::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestFitting::sameAsWalkingDown_data()
 {
@@ -84,26 +91,34 @@ void TestFitting::allShareTheTightest()
 {
     // Three texts of one window: the size is the largest at which all of them fit, found from
     // the tightest one's measure at the start.
-    const QList<QPair<QString, QSizeF>> texts = {
+    struct Heading
+    {
+        QString text;
+        QSizeF room;
+    };
+    const Heading headings[] = {
         {QStringLiteral("($9.95 per month)"), QSizeF(113, 17)},
         {QStringLiteral("Character's Names"), QSizeF(97, 17)},
         {QStringLiteral("Months in Database"), QSizeF(49, 33)},
     };
     std::vector<Fitting::Room> rooms;
-    for (const auto &[text, room] : texts)
-        rooms.push_back([text, room](const QFont &font) { return Fitting::WrappedRoom(font, text, room); });
+    for (const Heading &heading : headings)
+        rooms.push_back([heading](const QFont &font) {
+            return Fitting::WrappedRoom(font, heading.text, heading.room);
+        });
     for (const char *size : {"9pt", "11pt", "19px"}) {
         bool fitted = false;
         const QFont all = Fitting::LargestFittingAll(Sized(size), rooms, &fitted);
         QVERIFY(fitted);
         QFont walk = Sized(size);
-        for (const auto &[text, room] : texts)
+        for (const Heading &heading : headings)
             walk = Fitting::Smaller(walk, Fitting::LargestFitting(walk, [&](const QFont &font) {
-                return Fitting::WrappedFits(font, text, room);
+                return Fitting::WrappedFits(font, heading.text, heading.room);
             }));
         QCOMPARE(SizeOf(all), SizeOf(walk));
-        for (const auto &[text, room] : texts)
-            QVERIFY2(Fitting::WrappedFits(all, text, room), qPrintable(text));
+        for (const Heading &heading : headings)
+            QVERIFY2(Fitting::WrappedFits(all, heading.text, heading.room),
+                     qPrintable(heading.text));
     }
 }
 

@@ -2,11 +2,11 @@
 // what is behind it, and the standard scheme keeps the window's black look.
 #include "desktopsetups.h"
 #include "form1.h"
+#include "nowarnings.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -36,8 +36,7 @@ private slots:
 
 void TestBoostDesktops::init()
 {
-    // Any warning but the offscreen platform's own note on size hints fails the test.
-    QTest::failOnWarning(QRegularExpression("^(?!This plugin does not support)"));
+    FailOnAnyWarning();
 }
 
 void TestBoostDesktops::everyTextStandsOut_data()
@@ -73,7 +72,7 @@ void TestBoostDesktops::everyTextStandsOut()
         texts << form.findChild<QLineEdit *>(name);
     for (const char *name : {"Command1", "Command2", "Command3"})
         texts << form.findChild<QPushButton *>(name);
-    qreal lowest = 21;
+    qreal lowest = HighestContrast;
     QString lowestText;
     for (QWidget *text : texts) {
         QVERIFY(text);
