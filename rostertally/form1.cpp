@@ -251,7 +251,7 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     PerCharacter->setAccessibleDescription(tr("The total fee shared among five characters"));
 
     printWatch = new PrintWatch(this);
-    connect(printWatch, &PrintWatch::failed, this, &Form1::tell);
+    connect(printWatch, &PrintWatch::told, this, &Form1::tell);
 
     connect(Command1, &QPushButton::clicked, this, &Form1::computeFees);
     connect(Command2, &QPushButton::clicked, this, &Form1::clearEntries);
@@ -397,18 +397,17 @@ void Form1::printWindow()
     const Printing *printing = LoadPrinting(&unavailable);
     if (!printing)
         return tell(unavailable);
-    PrintOutcome outcome;
-    {
+    // The page is drawn here once the printer, and so its paper, is known.
+    printWatch->print(*printing, windowTitle(), [this, printing](const QPageSize &paper) {
         const ShownFromStart forPage(qobject_cast<QLineEdit *>(focusWidget()));
-        outcome = printing->print(*this, windowTitle());
-    }
-    if (outcome.problem)
-        return tell(*outcome.problem);
-    printWatch->watch(*printing, outcome.job);
+        return printing->page(*this, paper, windowTitle());
+    });
 }
 
 void Form1::endProgram()
 {
+    // A print still on its way does not hold this up: the print thread ends within moments of
+    // the window (see PrintWatch).
     close();
     QCoreApplication::quit();
 }
