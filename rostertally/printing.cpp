@@ -236,6 +236,22 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
     return pdf;
 }
 
+// As cupsCreateJob, which, when the service does not answer its first question, goes on to
+// look for the printer on the network through a connection of its own that waits a minute.
+int CreateJob(PrintService &service, const QByteArray &queue, const QByteArray &title)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
+    const QByteArray uri = PrinterUri(QString::fromUtf8(queue));
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    const Response response = Ask(service, request, ("/printers/" + queue).constData());
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return 0;
+    return ippGetInteger(ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER), 0);
+}
+
 PrintOutcome Send(PrintService &service, const QString &printer, const QByteArray &pdf,
                   const QString &jobTitle)
 {
@@ -255,7 +271,7 @@ PrintOutcome Send(PrintService &service, const QString &printer, const QByteArra
         outcome.problem = Unreachable();
         return outcome;
     }
-    const int job = cupsCreateJob(service.http, queue.constData(), title.constData(), 0, nullptr);
+    const int job = CreateJob(service, queue, title);
     if (job == 0)
         return failed();
     outcome.job = {printer, job};

@@ -17,6 +17,14 @@ QString StoppedAnswering(const QString &printer)
         .arg(printer);
 }
 
+QString PrintedAfterAll(const QString &printer)
+{
+    return QCoreApplication::translate(
+               "Printing", "The print service has answered again, and the printer %1 has "
+                           "printed the page after all.")
+        .arg(printer);
+}
+
 } // namespace
 
 // The print thread's side: one request at a time, in the order asked, and between them a look
@@ -43,9 +51,10 @@ public:
             emit told(*outcome.problem);
         if (outcome.job.id == 0)
             return;
-        // A job whose page could not follow is withdrawn without another word: the user has
-        // been told it was not printed.
-        jobs.push_back({outcome.job, outcome.problem.has_value(), {}});
+        // A job whose page could not follow is withdrawn: the user has been told it was not
+        // printed, which stays true unless the service, once it answers, printed it first.
+        jobs.push_back({outcome.job, outcome.problem.has_value(), {}, false,
+                        outcome.problem.has_value()});
         timer.start();
     }
 
@@ -60,6 +69,7 @@ private:
         bool withdrawing = false;
         QString failure;           // told once the job is sure not to print
         bool toldSilent = false;
+        bool toldNotPrinted = false; // its page could not follow, and the user was told so
     };
 
     bool stopping() const { return std::atomic_ref<int>(stop).load() != 0; }
@@ -90,6 +100,9 @@ private:
                 emit told(followed.failure);
             return true;
         case Withdrawal::Printed:
+            // Only a page the user was told had not gone out: one that failed is told nothing.
+            if (followed.toldNotPrinted)
+                emit told(PrintedAfterAll(followed.job.printer));
             return true;
         case Withdrawal::Unknown:
             return silent(followed);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -124,6 +125,27 @@ private:
     int listening = -1;
     std::unique_ptr<QSocketNotifier> notifier;
     std::vector<int> held;
+};
+
+// Stops the daemon the first time the control it watches is painted.
+class PauseOnPaint : public QObject
+{
+public:
+    explicit PauseOnPaint(pid_t daemon) : daemon(daemon) {}
+    bool paused = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !paused) {
+            paused = true;
+            kill(daemon, SIGSTOP);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    pid_t daemon;
 };
 
 // Every job of the queue after `after` and its state, as the daemon has it.
@@ -316,6 +338,9 @@ void TestFeePrintFaults::silentService_data()
         << "pause" << "The print service does not answer, so nothing was printed" << false;
     QTest::newRow("a server that accepts and never answers")
         << "mute" << "The print service does not answer, so nothing was printed" << false;
+    QTest::newRow("paused while the page is handed over")
+        << "pause while handing over"
+        << "The print service does not answer, so nothing was printed" << false;
     QTest::newRow("paused while the job is followed")
         << "pause while printing"
         << "The print service has stopped answering while it holds the page for the printer page"
@@ -331,6 +356,7 @@ void TestFeePrintFaults::silentService()
     QTemporaryDir dir;
     const QString mutePath = dir.filePath("mute.sock");
     std::unique_ptr<MuteServer> mute;
+    std::unique_ptr<PauseOnPaint> pauseOnPaint;
 
     FilledForm filled;
     Heartbeat heartbeat;
@@ -341,6 +367,13 @@ void TestFeePrintFaults::silentService()
         mute = std::make_unique<MuteServer>(mutePath);
         QVERIFY(mute->isListening());
         qputenv("CUPS_SERVER", mutePath.toLocal8Bit());
+    } else if (how == "pause while handing over") {
+        // The page is drawn on the window's thread once the printer is known, and the print
+        // thread hands it over right after: the daemon stops as the page is drawn.
+        QVERIFY(QTest::qWaitForWindowExposed(&filled.form));
+        QTest::qWait(100); // painted on the screen before
+        pauseOnPaint = std::make_unique<PauseOnPaint>(cupsd);
+        filled.form.findChild<QLabel *>("Label1")->installEventFilter(pauseOnPaint.get());
     } else {
         Run("echo 3 >" + faultFile); // the device takes three seconds to print
     }
@@ -364,6 +397,8 @@ void TestFeePrintFaults::silentService()
     QVERIFY2(heartbeat.longestStill() < LongestStill, qPrintable(QString::number(heartbeat.longestStill())));
     if (mute)
         QVERIFY(mute->taken() > 0); // it was the silence, not a refusal
+    if (pauseOnPaint)
+        QVERIFY(pauseOnPaint->paused);
     DismissAll(filled.form);
 
     kill(cupsd, SIGCONT);

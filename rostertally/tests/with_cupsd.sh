@@ -52,6 +52,9 @@ JobRetryLimit 0
 # A job the retry-job policy keeps would come out a second after the device is mended: soon
 # enough for a test to see it.
 JobRetryInterval 1
+# A job made and then left without its page (its maker stopped waiting for an answer) is ended
+# a second later, not a quarter of an hour.
+MultipleOperationTimeout 1
 <Location />
   Order allow,deny
   Allow all
