@@ -13,7 +13,7 @@ QString StoppedAnswering(const QString &printer)
                "Printing",
                "The print service has stopped answering while it holds the page for the printer "
                "%1, so it is not known whether the page will print. If it cannot be printed, "
-               "that is told here once the service answers again.")
+               "this window says so once the service answers again.")
         .arg(printer);
 }
 
