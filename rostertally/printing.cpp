@@ -287,7 +287,17 @@ PrintOutcome Send(PrintService &service, const QString &printer, const QByteArra
                    != HTTP_STATUS_CONTINUE)
             return failed();
     }
-    if (!Ready(service) || cupsFinishDocument(service.http, queue.constData()) != IPP_STATUS_OK)
+    if (!Ready(service))
+        return failed();
+    const ipp_status_t finished = cupsFinishDocument(service.http, queue.constData());
+    // Without an answer cupsFinishDocument gives the status of the request before: the page is
+    // with the service, but whether it takes it is not known.
+    if (service.silent) {
+        Answered(service);
+        outcome.unanswered = true;
+        return outcome;
+    }
+    if (finished != IPP_STATUS_OK)
         return failed();
     return outcome;
 }
@@ -319,8 +329,10 @@ JobProgress Check(PrintService &service, const PrintedJob &job, QString *problem
     if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
         return JobProgress::Done; // gone from the service's history, so no longer its concern
     const int state = StateOf(response.get());
-    if (state == IPP_JSTATE_COMPLETED || state == IPP_JSTATE_CANCELED)
+    if (state == IPP_JSTATE_COMPLETED)
         return JobProgress::Done;
+    if (state == IPP_JSTATE_CANCELED)
+        return JobProgress::Cancelled;
 
     // A device that fails stops the printer, holds the job back for a retry or aborts it:
     // which one is the printer's error policy.

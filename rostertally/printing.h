@@ -39,11 +39,13 @@ struct PrintOutcome
 {
     std::optional<QString> problem;
     PrintedJob job;
+    bool unanswered = false; // the page went out whole, and the service said nothing to it
 };
 
 enum class JobProgress {
     Waiting,
-    Done,   // printed, or ended by someone else
+    Done,   // printed, or gone from the service's history
+    Cancelled, // by someone else
     Failed, // will not print as it is: withdraw it
     Silent, // the service did not answer: nothing is known
 };

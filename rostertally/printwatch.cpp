@@ -25,6 +25,14 @@ QString PrintedAfterAll(const QString &printer)
         .arg(printer);
 }
 
+QString NotPrinted(const QString &printer)
+{
+    return QCoreApplication::translate(
+               "Printing", "The print service has answered again: the page for the printer %1 "
+                           "was cancelled and not printed. Click Print again to print it.")
+        .arg(printer);
+}
+
 } // namespace
 
 // The print thread's side: one request at a time, in the order asked, and between them a look
@@ -53,8 +61,14 @@ public:
             return;
         // A job whose page could not follow is withdrawn: the user has been told it was not
         // printed, which stays true unless the service, once it answers, printed it first.
-        jobs.push_back({outcome.job, outcome.problem.has_value(), {}, false,
-                        outcome.problem.has_value()});
+        Followed followed;
+        followed.job = outcome.job;
+        followed.withdrawing = followed.toldNotPrinted = outcome.problem.has_value();
+        if (outcome.unanswered) {
+            followed.toldSilent = followed.toldUnknown = true;
+            emit told(StoppedAnswering(outcome.job.printer));
+        }
+        jobs.push_back(followed);
         timer.start();
     }
 
@@ -70,6 +84,7 @@ private:
         QString failure;           // told once the job is sure not to print
         bool toldSilent = false;
         bool toldNotPrinted = false; // its page could not follow, and the user was told so
+        bool toldUnknown = false;    // the user was told it may or may not print
     };
 
     bool stopping() const { return std::atomic_ref<int>(stop).load() != 0; }
@@ -84,6 +99,10 @@ private:
                 followed.toldSilent = false;
                 return false;
             case JobProgress::Done:
+                return true;
+            case JobProgress::Cancelled:
+                if (followed.toldUnknown)
+                    emit told(NotPrinted(followed.job.printer));
                 return true;
             case JobProgress::Silent:
                 return silent(followed);
@@ -115,7 +134,7 @@ private:
         // Only a job the user believes to be printing needs the word; one being withdrawn was
         // told about already, or is told about once withdrawn.
         if (!followed.withdrawing && !followed.toldSilent && !stopping()) {
-            followed.toldSilent = true;
+            followed.toldSilent = followed.toldUnknown = true;
             emit told(StoppedAnswering(followed.job.printer));
         }
         return false;

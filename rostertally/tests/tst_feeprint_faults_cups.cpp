@@ -25,6 +25,7 @@
 #include <cups/cups.h>
 
 #include <csignal>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -127,6 +128,133 @@ private:
     std::vector<int> held;
 };
 
+// Passes connections on to the daemon, until a client has sent more than `answerUpTo` bytes on
+// one: from then on the daemon's answers on it are held back, as from a service that took the
+// whole page and went silent. New connections pass again once mended.
+class StallingProxy
+{
+public:
+    StallingProxy(const QString &path, const QByteArray &daemon, qint64 answerUpTo)
+        : daemon(daemon), answerUpTo(answerUpTo)
+    {
+        listening = Listen(path);
+        if (listening < 0)
+            return;
+        notifier = std::make_unique<QSocketNotifier>(listening, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { take(); });
+    }
+    ~StallingProxy()
+    {
+        notifier.reset();
+        for (auto &link : links) {
+            link->up.reset();
+            link->down.reset();
+            close(link->client);
+            close(link->server);
+        }
+        if (listening >= 0)
+            close(listening);
+    }
+    StallingProxy(const StallingProxy &) = delete;
+    StallingProxy &operator=(const StallingProxy &) = delete;
+
+    bool isListening() const { return notifier != nullptr; }
+    bool stalled() const { return stalls > 0; }
+    void mend() { answerUpTo = std::numeric_limits<qint64>::max(); }
+
+    static int Listen(const QString &path)
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = Address(path);
+        if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || listen(fd, 8) != 0) {
+            if (fd >= 0)
+                close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    static sockaddr_un Address(const QString &path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = path.toLocal8Bit();
+        memcpy(address.sun_path, name.constData(),
+               std::min(size_t(name.size()), sizeof address.sun_path - 1));
+        return address;
+    }
+
+private:
+    struct Link
+    {
+        int client = -1, server = -1;
+        qint64 sent = 0;
+        qint64 answerUpTo = 0;
+        std::unique_ptr<QSocketNotifier> up, down;
+    };
+
+    void take()
+    {
+        const int client = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = Address(QString::fromLocal8Bit(daemon));
+        if (connect(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+            close(client);
+            close(server);
+            return;
+        }
+        auto link = std::make_unique<Link>();
+        Link *l = link.get();
+        l->client = client;
+        l->server = server;
+        l->answerUpTo = answerUpTo;
+        l->up = std::make_unique<QSocketNotifier>(client, QSocketNotifier::Read);
+        l->down = std::make_unique<QSocketNotifier>(server, QSocketNotifier::Read);
+        QObject::connect(l->up.get(), &QSocketNotifier::activated, [this, l] {
+            l->sent += pass(l, l->client, l->server);
+        });
+        QObject::connect(l->down.get(), &QSocketNotifier::activated, [this, l] {
+            if (l->sent > l->answerUpTo) {
+                ++stalls;
+                l->down->setEnabled(false); // the answer stays unread at the daemon's end
+                return;
+            }
+            pass(l, l->server, l->client);
+        });
+        links.push_back(std::move(link));
+    }
+
+    // What came in on `from`, sent on to `to`; a closed end closes the link.
+    qint64 pass(Link *l, int from, int to)
+    {
+        char buffer[16384];
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got <= 0) {
+            l->up->setEnabled(false);
+            l->down->setEnabled(false);
+            shutdown(l->client, SHUT_RDWR);
+            shutdown(l->server, SHUT_RDWR);
+            return 0;
+        }
+        for (ssize_t at = 0; at < got;) {
+            const ssize_t put = write(to, buffer + at, size_t(got - at));
+            if (put <= 0)
+                break;
+            at += put;
+        }
+        return got;
+    }
+
+    QByteArray daemon;
+    qint64 answerUpTo;
+    int listening = -1;
+    int stalls = 0;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::vector<std::unique_ptr<Link>> links;
+};
+
 // Stops the daemon the first time the control it watches is painted.
 class PauseOnPaint : public QObject
 {
@@ -196,6 +324,7 @@ private slots:
     void fault();
     void silentService_data();
     void silentService();
+    void tellsOfAPageLeftWithASilentService();
     void endsAtOnceWhileServiceSilent();
     void deviceFailsLater_data();
     void deviceFailsLater();
@@ -412,6 +541,41 @@ void TestFeePrintFaults::silentService()
     } else {
         printsOnceMended(filled);
     }
+    QVERIFY2(heartbeat.longestStill() < LongestStill, qPrintable(QString::number(heartbeat.longestStill())));
+}
+
+void TestFeePrintFaults::tellsOfAPageLeftWithASilentService()
+{
+    // The service takes the whole page and then answers nothing, so the page may well print:
+    // it must not be called unprinted, nor the answer from the request before taken for its.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("proxy.sock");
+    StallingProxy proxy(path, server, 4096); // the questions before the page are far smaller
+    QVERIFY(proxy.isListening());
+    qputenv("CUPS_SERVER", path.toLocal8Bit());
+
+    FilledForm filled;
+    Heartbeat heartbeat;
+    QElapsedTimer clock;
+    clock.start();
+    filled.print();
+    QTRY_VERIFY_WITH_TIMEOUT(ShownMessage(filled.form), int(AnswerWithin.count()) + TellWithin);
+    qInfo("told after %lld ms, the window still for at most %lld ms: %s", clock.elapsed(),
+          heartbeat.longestStill(), qPrintable(ShownMessage(filled.form)->text()));
+    QVERIFY(proxy.stalled());
+    QVERIFY2(ShownMessage(filled.form)->text().contains(
+                 "The print service has stopped answering while it holds the page for the "
+                 "printer page, so it is not known whether the page will print"),
+             qPrintable(ShownMessage(filled.form)->text()));
+    DismissAll(filled.form);
+
+    // The service answers again: it printed the page, and nothing more is said.
+    proxy.mend();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 5000);
+    QTRY_VERIFY(Jobs().size() == 1 && Jobs().begin()->second == IPP_JSTATE_COMPLETED);
+    QTest::qWait(4 * PrintWatch::CheckEvery.count());
+    QCOMPARE(filled.told.size(), 1);
+    QVERIFY(!ShownMessage(filled.form));
     QVERIFY2(heartbeat.longestStill() < LongestStill, qPrintable(QString::number(heartbeat.longestStill())));
 }
 
