@@ -234,7 +234,7 @@ void Form1::describeForScreenReaders()
 void Form1::connectControls()
 {
     printWatch = new PrintWatch(this);
-    connect(printWatch, &PrintWatch::failed, this, &Form1::tell);
+    connect(printWatch, &PrintWatch::told, this, &Form1::tell);
 
     connect(Command1, &QPushButton::clicked, this, &Form1::computeFees);
     connect(Command2, &QPushButton::clicked, this, &Form1::clearEntries);
@@ -378,18 +378,17 @@ void Form1::printWindow()
     const Printing *printing = LoadPrinting(&unavailable);
     if (!printing)
         return tell(unavailable);
-    PrintOutcome outcome;
-    {
+    // The page is drawn here once the printer, and so its paper, is known.
+    printWatch->print(*printing, windowTitle(), [this, printing](const QPageSize &paper) {
         const ShownFromStart forPage(qobject_cast<QLineEdit *>(focusWidget()));
-        outcome = printing->print(*this, windowTitle());
-    }
-    if (outcome.problem)
-        return tell(*outcome.problem);
-    printWatch->watch(*printing, outcome.job);
+        return printing->page(*this, paper, windowTitle());
+    });
 }
 
 void Form1::endProgram()
 {
+    // A print still on its way does not hold this up: the print thread ends within moments of
+    // the window (see PrintWatch).
     close();
     QCoreApplication::quit();
 }
