@@ -6,7 +6,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <dlfcn.h>
 #include <locale.h>
 #include <malloc.h>
 #include <chrono>
@@ -14,48 +13,19 @@
 
 namespace {
 
-// Work the first frame would otherwise wait for, begun before the application object on threads
-// of their own and joined when main() returns, so that nothing is torn down under them.
-class WarmUp
+// Fontconfig's configuration, read while Qt connects to the display; Qt's own call then finds it
+// loaded. In a C locale of the thread's own, as QCoreApplication sets the process's locale
+// meanwhile and glibc's setlocale is unsafe beside a reader of the global one.
+void ReadFontConfiguration()
 {
-public:
-    WarmUp()
-    {
-        // One malloc arena for the process: what the threads allocate and free lands where the
-        // window reuses it, not in arenas of their own that would stay resident beside it.
-        mallopt(M_ARENA_MAX, 1);
-        // Fontconfig reads its configuration while Qt connects to the display; Qt's own call
-        // then finds it loaded. The thread reads numbers in a C locale of its own, as the main
-        // thread sets the process's locale meanwhile (QCoreApplication calls setlocale).
-        fonts = std::thread([] {
-            const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t());
-            if (!c)
-                return;
-            uselocale(c);
-            FcInit();
-            uselocale(LC_GLOBAL_LOCALE);
-            freelocale(c);
-        });
-        // The X11 platform's libraries, mapped for Qt to find in place; harmless where Qt takes
-        // another platform, which only leaves them unused.
-        platform = std::thread([] {
-            dlopen("libQt6XcbQpa.so.6", RTLD_NOW | RTLD_LOCAL);
-            dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL);
-            dlopen(QT_PLUGINS_DIR "/platforminputcontexts/libcomposeplatforminputcontextplugin.so",
-                   RTLD_NOW | RTLD_LOCAL);
-        });
-    }
-    ~WarmUp()
-    {
-        fonts.join();
-        platform.join();
-    }
-    WarmUp(const WarmUp &) = delete;
-    WarmUp &operator=(const WarmUp &) = delete;
-
-private:
-    std::thread fonts, platform;
-};
+    const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t());
+    if (!c)
+        return;
+    uselocale(c);
+    FcInit();
+    uselocale(LC_GLOBAL_LOCALE);
+    freelocale(c);
+}
 
 // How long after the window is shown the work that can wait begins: past the first frame's way
 // to the screen (a few milliseconds), and sooner than anyone looks for the icon.
@@ -65,8 +35,14 @@ constexpr std::chrono::milliseconds AfterFirstFrame{200};
 
 int main(int argc, char *argv[])
 {
-    WarmUp warmUp;
+    // Whatever sets the environment comes before the threads, which read it.
+    // One malloc arena: what the threads allocate and free lands where the window reuses it, not
+    // in arenas of their own that would stay resident beside it.
+    mallopt(M_ARENA_MAX, 1);
+    std::thread fonts(ReadFontConfiguration);
     QApplication app(argc, argv);
+    // Joined before the window's first text: from here on only this thread uses fontconfig.
+    fonts.join();
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmorath.RosterTally"));
     Form1 window;
