@@ -176,7 +176,8 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     // owns its base and makes itself that style's proxy, so it gets a new one of the style the
     // user chose, never the application's own. Fusion's picture would load every image plugin
     // during the first paint, while the start's heap is at its largest: with the picture, the
-    // peak memory was 0.22 MiB (0.17 to 0.27) higher (bench/run 40 on two cores, seed 1802).
+    // peak memory was 0.22 MiB (0.17 to 0.27) higher (bench/run 40 on two cores, seed 1802: mean
+    // and 95% interval of the rounds).
     if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
         auto *frameStyle = new VectorFrameStyle(base);
         frameStyle->setParent(Frame1);

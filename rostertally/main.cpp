@@ -15,8 +15,10 @@
 namespace {
 
 // Fontconfig's configuration, read while Qt connects to the display; Qt's own call then finds it
-// loaded. In a C locale of the thread's own, as QCoreApplication sets the process's locale
-// meanwhile and glibc's setlocale is unsafe beside a reader of the global one.
+// loaded. The first content came at 0.945 (0.922 to 0.999) times the time of a build without
+// it on two cores (bench/run 40, seed 2502: median and 95% interval of the rounds).
+// In a C locale of the thread's own, as QCoreApplication sets the process's locale meanwhile and
+// glibc's setlocale is unsafe beside a reader of the global one.
 void ReadFontConfiguration()
 {
     const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t());
@@ -50,7 +52,8 @@ int main(int argc, char *argv[])
 {
     // Whatever sets the environment comes before the threads, which read it.
     // One malloc arena: what the threads allocate and free lands where the window reuses it, not
-    // in arenas of their own that would stay resident beside it.
+    // in arenas of their own that would stay resident beside it: 0.07 MiB (0.05 to 0.07) less
+    // private memory on two cores, 0.08 (0.07 to 0.11) on 15 (bench/run 40, seeds 2502, 2501).
     mallopt(M_ARENA_MAX, 1);
     std::thread fonts(ReadFontConfiguration);
     std::thread platform(MapPlatformLibraries);
@@ -63,8 +66,11 @@ int main(int argc, char *argv[])
     Form1 window;
     window.show();
     // Reading the icon theme's index takes longer than drawing the whole window, and work done
-    // as the frame goes to the X server holds it back. Then the memory the start used only for a
-    // moment goes back to the system, where the allocator would otherwise keep it.
+    // as the frame goes to the X server holds it back: the first content came at 0.819 (0.772
+    // to 0.869) times the time of a build that sets the icon before show(), on two cores. Then
+    // the memory the start used only for a moment goes back to the system, where the allocator
+    // would otherwise keep it: 0.66 MiB (0.65 to 0.67) less private memory (bench/run 40, seed
+    // 1802: mean and 95% interval of the rounds).
     QTimer::singleShot(AfterFirstFrame, &window, [&window] {
         window.setWindowIcon(ProgramIcon());
         malloc_trim(0);
