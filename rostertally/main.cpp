@@ -31,9 +31,9 @@ void ReadFontConfiguration()
 }
 
 // The X11 platform's libraries, mapped for Qt to find in place; where Qt takes another platform
-// they are only left unused. With it, the peak memory of the fee program was 0.15 MiB (0.11 to
-// 0.19) lower on 15 cores, in the mean of 40 rounds against a build without it (bench/run 40,
-// seed 1801); its first content was no sooner beyond the spread.
+// they are only left unused. The first content came at 0.957 (0.928 to 0.984) times the time of
+// a build without it on 15 cores (bench/run 40, seed 2601: median and 95% interval of the
+// rounds).
 void MapPlatformLibraries()
 {
     dlopen("libQt6XcbQpa.so.6", RTLD_NOW | RTLD_LOCAL);
