@@ -9,7 +9,7 @@ namespace {
 
 QFont Sized(const QString &size)
 {
-    QFont font(QStringLiteral("Noto Sans"));
+    QFont font(QStringLiteral("DejaVu Sans")); // installed with the build's packages
     if (size.endsWith(u"px"))
         font.setPixelSize(size.chopped(2).toInt());
     else
@@ -84,26 +84,31 @@ void TestFitting::allShareTheTightest()
 {
     // Three texts of one window: the size is the largest at which all of them fit, found from
     // the tightest one's measure at the start.
-    const QList<QPair<QString, QSizeF>> texts = {
+    struct Text
+    {
+        QString text;
+        QSizeF room;
+    };
+    const QList<Text> texts = {
         {QStringLiteral("($9.95 per month)"), QSizeF(113, 17)},
         {QStringLiteral("Character's Names"), QSizeF(97, 17)},
         {QStringLiteral("Months in Database"), QSizeF(49, 33)},
     };
     std::vector<Fitting::Room> rooms;
-    for (const auto &[text, room] : texts)
-        rooms.push_back([text, room](const QFont &font) { return Fitting::WrappedRoom(font, text, room); });
+    for (const Text &t : texts)
+        rooms.push_back([t](const QFont &font) { return Fitting::WrappedRoom(font, t.text, t.room); });
     for (const char *size : {"9pt", "11pt", "19px"}) {
         bool fitted = false;
         const QFont all = Fitting::LargestFittingAll(Sized(size), rooms, &fitted);
         QVERIFY(fitted);
         QFont walk = Sized(size);
-        for (const auto &[text, room] : texts)
+        for (const Text &t : texts)
             walk = Fitting::Smaller(walk, Fitting::LargestFitting(walk, [&](const QFont &font) {
-                return Fitting::WrappedFits(font, text, room);
+                return Fitting::WrappedFits(font, t.text, t.room);
             }));
         QCOMPARE(SizeOf(all), SizeOf(walk));
-        for (const auto &[text, room] : texts)
-            QVERIFY2(Fitting::WrappedFits(all, text, room), qPrintable(text));
+        for (const Text &t : texts)
+            QVERIFY2(Fitting::WrappedFits(all, t.text, t.room), qPrintable(t.text));
     }
 }
 
