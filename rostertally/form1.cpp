@@ -251,8 +251,8 @@ void Form1::fitFonts()
         const QRect title = TitleRect(*frame);
         if (frame->rect().contains(title))
             return 1.0;
-        return std::min({qreal(frame->width() - title.left()) / title.width(),
-                         qreal(frame->height() - title.top()) / title.height(), 0.999});
+        return std::min({qreal(frame->width() - title.left()) / std::max(1, title.width()),
+                         qreal(frame->height() - title.top()) / std::max(1, title.height()), 0.999});
     });
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
              Option1, Option2, Option3, Option4, Option5, Option6, Command1, Command2, Command3,
@@ -264,8 +264,8 @@ void Form1::fitFonts()
                 return 1.0;
             // Only the text grows with the font; the indicator and margins stay as they are.
             const int text = metrics.size(Qt::TextShowMnemonic, button->text()).width();
-            return std::min({qreal(button->width() - (needed - text)) / text,
-                             qreal(button->height()) / metrics.height(), 0.999});
+            return std::min({qreal(button->width() - (needed - text)) / std::max(1, text),
+                             qreal(button->height()) / std::max(1, metrics.height()), 0.999});
         });
     const QFont common = Fitting::LargestFittingAll(font(), rooms);
 
