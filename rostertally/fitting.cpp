@@ -132,18 +132,21 @@ qreal WrappedRoom(const QFont &font, const QString &text, QSizeF room)
     if (WrappedFits(font, text, room))
         return 1;
     const QFontMetricsF metrics(font);
-    const qreal length = metrics.horizontalAdvance(text), line = metrics.height();
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
     qreal longestWord = 0;
-    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+    for (const QString &word : words)
         longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
-    if (length <= 0 || line <= 0 || longestWord <= 0)
+    const qreal length = metrics.horizontalAdvance(text), space = metrics.horizontalAdvance(u' ');
+    const qreal line = metrics.height();
+    if (longestWord <= 0 || line <= 0)
         return 0;
-    // Scaled by k, the text takes k * length of n lines each k * line tall: the best n balances
-    // the two.
-    const qreal balanced = std::sqrt(room.height() * length / (line * room.width()));
+    // Scaled by k, n lines take n * k * line of the height, and their widths k times the text's
+    // less a space where each of them breaks: the best n is as far as any wrapping can go.
     qreal best = 0;
-    for (const qreal lines : {std::max(1.0, std::floor(balanced)), std::max(1.0, std::ceil(balanced))})
-        best = std::max(best, std::min(room.height() / (lines * line), lines * room.width() / length));
+    for (qsizetype lines = 1; lines <= words.size(); ++lines) {
+        const qreal across = length - (lines - 1) * space;
+        best = std::max(best, std::min(room.height() / (lines * line), lines * room.width() / across));
+    }
     return std::min({best, room.width() / longestWord, qreal(0.999)});
 }
 

@@ -39,7 +39,7 @@ QFont LargestFittingAll(const QFont &start, std::span<const Room> rooms, bool *f
 bool WrappedFits(const QFont &font, const QString &text, QSizeF room);
 
 // The same as a Room: where the text does not fit, the scale at which its words would fill the
-// lines the room holds. Breaks waste some of each line, so the scale is rather too large.
+// lines the room holds, with nothing lost where lines break: at most the scale it fits at.
 qreal WrappedRoom(const QFont &font, const QString &text, QSizeF room);
 
 // Whichever of two sizes of one font is smaller.

@@ -82,8 +82,7 @@ void TestFeeFrame::firstPaintLoadsNoImagePlugin()
     QVERIFY(!ImagePluginMapped());
     Form1 form(US);
     form.show();
-    // Drawn whole without a turn of the event loop: the window icon, looked up once the first
-    // frame is out, may load plugins of its own.
+    // Drawn whole without a turn of the event loop.
     QVERIFY(!form.grab().isNull());
     QVERIFY(!ImagePluginMapped());
 

@@ -10,7 +10,7 @@ namespace {
 
 QFont Sized(const QString &size)
 {
-    QFont font(QStringLiteral("Noto Sans"));
+    QFont font(QStringLiteral("DejaVu Sans")); // installed with the build's packages
     if (size.endsWith(u"px"))
         font.setPixelSize(size.chopped(2).toInt());
     else
@@ -64,26 +64,27 @@ void TestFitting::sameAsWalkingDown()
     QFETCH(QString, start);
     QFETCH(QString, text);
     QFETCH(QSizeF, room);
-    QSet<QString> walked, estimated;
+    // Each pixel size is one font engine; sizes in points that round to the same share it.
+    QSet<int> walked, estimated;
     bool walkFitted = false, estimateFitted = false;
     const QFont walk = Fitting::LargestFitting(
         Sized(start),
         [&](const QFont &font) {
-            walked << SizeOf(font);
+            walked << QFontInfo(font).pixelSize();
             return Fitting::WrappedFits(font, text, room);
         },
         &walkFitted);
     const QFont estimate = Fitting::LargestFittingFromEstimate(
         Sized(start),
         [&](const QFont &font) {
-            estimated << SizeOf(font);
+            estimated << QFontInfo(font).pixelSize();
             return Fitting::WrappedRoom(font, text, room);
         },
         &estimateFitted);
     QCOMPARE(SizeOf(estimate), SizeOf(walk));
     QCOMPARE(estimateFitted, walkFitted);
     // The start, the size its measure points to, and at most one below that.
-    QVERIFY2(estimated.size() <= 3, qPrintable(QStringList(estimated.values()).join(u' ')));
+    QVERIFY2(estimated.size() <= 3, qPrintable(QString::number(estimated.size())));
     QVERIFY(estimated.size() <= walked.size());
 }
 
