@@ -10,7 +10,6 @@
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,44 +17,35 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
-#include <QTimer>
-
-#include <malloc.h>
-#include <chrono>
-#include <variant>
 
 namespace {
 
 // Geometry is in twips, 15 to a device-independent pixel.
 constexpr int Twips = 15;
 
-// The icon theme's name for the program, and the program's own copies for where no theme has it:
-// only the sizes a window manager shows, as each one given travels to the X server with the
-// window and stays in memory.
-constexpr char IconName[] = "rostertally";
-constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64};
-
-// How long after its first frame a window waits before the work that can wait: a fifth of a
-// second is past the frame's way to the screen, and sooner than anyone looks for the icon.
-constexpr std::chrono::milliseconds AfterFirstFrame{200};
-
-template <typename Widget> Widget *Make(const QString &text, QWidget *parent)
+// Places a control by the window's geometry, in twips within its parent.
+template <typename Widget>
+Widget *Placed(Widget *control, const char *name, int left, int top, int width, int height)
 {
-    if constexpr (std::is_same_v<Widget, QLabel>) {
-        // Text breaks at word boundaries within the width; what passes the height is cut off.
-        auto *label = new QLabel(text, parent);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        return label;
-    } else if constexpr (std::is_same_v<Widget, QPushButton>) {
-        auto *button = new QPushButton(text, parent);
-        button->setAutoDefault(false);
-        return button;
-    } else if constexpr (std::is_same_v<Widget, ResultLabel>) {
-        return new ResultLabel(parent);
-    } else {
-        return new Widget(text, parent);
-    }
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left / Twips, top / Twips, width / Twips, height / Twips);
+    return control;
+}
+
+// Text breaks at word boundaries within the width; what passes the height is cut off.
+QLabel *WrappedLabel(const char *text, QWidget *parent)
+{
+    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QPushButton *Button(const char *text, QWidget *parent)
+{
+    auto *button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setAutoDefault(false);
+    return button;
 }
 
 // Where the style puts a frame's title.
@@ -103,78 +93,7 @@ private:
     int cursor = 0, start = -1, length = 0;
 };
 
-QIcon ProgramIcon()
-{
-    QIcon icon;
-    const QIcon themed = QIcon::fromTheme(QLatin1String(IconName));
-    if (themed.isNull()) {
-        for (const int size : IconSizes)
-            icon.addFile(QStringLiteral(":/icons/%1x%1/rostertally.png").arg(size), QSize(size, size));
-        return icon;
-    }
-    QList<QSize> taken;
-    for (const int size : IconSizes) {
-        const QPixmap pixmap = themed.pixmap(QSize(size, size), 1.0);
-        if (!pixmap.isNull() && !taken.contains(pixmap.size())) {
-            taken << pixmap.size();
-            icon.addPixmap(pixmap);
-        }
-    }
-    return icon;
-}
-
 } // namespace
-
-struct Form1::Control
-{
-    const char *name;
-    std::variant<QLabel *Form1::*, ResultLabel *Form1::*, QGroupBox *Form1::*,
-                 QRadioButton *Form1::*, QLineEdit *Form1::*, QPushButton *Form1::*>
-        member;
-    QGroupBox *Form1::*parent; // null for the client area
-    int left, top, width, height; // twips, within the parent
-    const char *text;
-};
-
-std::span<const Form1::Control> Form1::Layout()
-{
-    static const Control controls[] = {
-        {"Label1", &Form1::Label1, nullptr, 720, 120, 1695, 255, "($9.95 per month)"},
-        {"Frame1", &Form1::Frame1, nullptr, 120, 480, 2895, 2535,
-         "Select how many months you will buy."},
-        {"Option1", &Form1::Option1, &Form1::Frame1, 120, 360, 2055, 255, "One Month"},
-        {"Option2", &Form1::Option2, &Form1::Frame1, 120, 720, 2055, 255, "Two Months"},
-        {"Option3", &Form1::Option3, &Form1::Frame1, 120, 1080, 2055, 255, "Three Months"},
-        {"Option4", &Form1::Option4, &Form1::Frame1, 120, 1440, 2055, 255, "Fourth Month"},
-        {"Option5", &Form1::Option5, &Form1::Frame1, 120, 1800, 2055, 255, "Fifth Month"},
-        {"Option6", &Form1::Option6, &Form1::Frame1, 120, 2160, 2055, 255, "Sixth Months"},
-        {"Label2", &Form1::Label2, nullptr, 3360, 600, 1455, 255, "Character's Names"},
-        {"Label6", &Form1::Label6, nullptr, 5040, 360, 735, 495, "Months in Database"},
-        {"Text1", &Form1::Text1, nullptr, 3240, 960, 1695, 285, ""},
-        {"Text2", &Form1::Text2, nullptr, 3240, 1320, 1695, 285, ""},
-        {"Text3", &Form1::Text3, nullptr, 3240, 1680, 1695, 285, ""},
-        {"Text4", &Form1::Text4, nullptr, 3240, 2040, 1695, 285, ""},
-        {"Text5", &Form1::Text5, nullptr, 3240, 2400, 1695, 285, ""},
-        {"Text6", &Form1::Text6, nullptr, 5040, 960, 615, 285, ""},
-        {"Text7", &Form1::Text7, nullptr, 5040, 1320, 615, 285, ""},
-        {"Text8", &Form1::Text8, nullptr, 5040, 1680, 615, 285, ""},
-        {"Text9", &Form1::Text9, nullptr, 5040, 2040, 615, 285, ""},
-        {"Text10", &Form1::Text10, nullptr, 5040, 2400, 615, 285, ""},
-        {"Command1", &Form1::Command1, nullptr, 6000, 120, 1695, 735, "&Next"},
-        {"Command2", &Form1::Command2, nullptr, 6000, 960, 1695, 735, "&Clear"},
-        {"Command4", &Form1::Command4, nullptr, 6000, 1800, 1695, 735, "&Print"},
-        {"Command3", &Form1::Command3, nullptr, 6000, 2640, 1695, 735, "&End"},
-        {"CharacterOne", &Form1::CharacterOne, nullptr, 3240, 3000, 1815, 375, ""},
-        {"CharacterTwo", &Form1::CharacterTwo, nullptr, 3240, 3600, 1815, 375, ""},
-        {"CharacterThree", &Form1::CharacterThree, nullptr, 3240, 4200, 1815, 375, ""},
-        {"CharacterFour", &Form1::CharacterFour, nullptr, 3240, 4800, 1815, 375, ""},
-        {"CharacterFive", &Form1::CharacterFive, nullptr, 3240, 5400, 1815, 375, ""},
-        {"Label3", &Form1::Label3, nullptr, 360, 4440, 855, 255, "Total Fee:"},
-        {"TotalFee", &Form1::TotalFee, nullptr, 1320, 4440, 1335, 255, ""},
-        {"PerCharacter", &Form1::PerCharacter, nullptr, 360, 4920, 2415, 255, ""},
-    };
-    return controls;
-}
 
 Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), currency(currency)
 {
@@ -185,19 +104,69 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     setFixedSize(7920 / Twips, 5985 / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
-    for (const Control &control : Layout()) {
-        QWidget *parent = control.parent ? static_cast<QWidget *>(this->*control.parent) : this;
-        const QString text = QString::fromUtf8(control.text);
-        QWidget *widget = std::visit(
-            [&](auto member) -> QWidget * {
-                using Widget = std::remove_pointer_t<std::decay_t<decltype(this->*member)>>;
-                return this->*member = Make<Widget>(text, parent);
-            },
-            control.member);
-        widget->setObjectName(QLatin1String(control.name));
-        widget->setGeometry(control.left / Twips, control.top / Twips, control.width / Twips,
-                            control.height / Twips);
-    }
+    createControls();
+    fitFonts();
+    groupPeriods();
+    setTabOrder();
+    describeForScreenReaders();
+    connectControls();
+}
+
+void Form1::createControls()
+{
+    auto label = [this](const char *name, int left, int top, int width, int height,
+                        const char *text) {
+        return Placed(WrappedLabel(text, this), name, left, top, width, height);
+    };
+    auto entry = [this](const char *name, int left, int top, int width, int height) {
+        return Placed(new QLineEdit(this), name, left, top, width, height);
+    };
+    auto button = [this](const char *name, int left, int top, int width, int height,
+                         const char *text) {
+        return Placed(Button(text, this), name, left, top, width, height);
+    };
+    auto result = [this](const char *name, int left, int top, int width, int height) {
+        return Placed(new ResultLabel(this), name, left, top, width, height);
+    };
+
+    Label1 = label("Label1", 720, 120, 1695, 255, "($9.95 per month)");
+    Frame1 = Placed(new QGroupBox(QStringLiteral("Select how many months you will buy."), this), "Frame1",
+                    120, 480, 2895, 2535);
+    auto option = [this](const char *name, int top, const char *text) {
+        return Placed(new QRadioButton(QString::fromUtf8(text), Frame1), name, 120, top, 2055,
+                      255);
+    };
+    Option1 = option("Option1", 360, "One Month");
+    Option2 = option("Option2", 720, "Two Months");
+    Option3 = option("Option3", 1080, "Three Months");
+    Option4 = option("Option4", 1440, "Fourth Month");
+    Option5 = option("Option5", 1800, "Fifth Month");
+    Option6 = option("Option6", 2160, "Sixth Months");
+    Label2 = label("Label2", 3360, 600, 1455, 255, "Character's Names");
+    Label6 = label("Label6", 5040, 360, 735, 495, "Months in Database");
+    Text1 = entry("Text1", 3240, 960, 1695, 285);
+    Text2 = entry("Text2", 3240, 1320, 1695, 285);
+    Text3 = entry("Text3", 3240, 1680, 1695, 285);
+    Text4 = entry("Text4", 3240, 2040, 1695, 285);
+    Text5 = entry("Text5", 3240, 2400, 1695, 285);
+    Text6 = entry("Text6", 5040, 960, 615, 285);
+    Text7 = entry("Text7", 5040, 1320, 615, 285);
+    Text8 = entry("Text8", 5040, 1680, 615, 285);
+    Text9 = entry("Text9", 5040, 2040, 615, 285);
+    Text10 = entry("Text10", 5040, 2400, 615, 285);
+    Command1 = button("Command1", 6000, 120, 1695, 735, "&Next");
+    Command2 = button("Command2", 6000, 960, 1695, 735, "&Clear");
+    Command4 = button("Command4", 6000, 1800, 1695, 735, "&Print");
+    Command3 = button("Command3", 6000, 2640, 1695, 735, "&End");
+    CharacterOne = result("CharacterOne", 3240, 3000, 1815, 375);
+    CharacterTwo = result("CharacterTwo", 3240, 3600, 1815, 375);
+    CharacterThree = result("CharacterThree", 3240, 4200, 1815, 375);
+    CharacterFour = result("CharacterFour", 3240, 4800, 1815, 375);
+    CharacterFive = result("CharacterFive", 3240, 5400, 1815, 375);
+    Label3 = label("Label3", 360, 4440, 855, 255, "Total Fee:");
+    TotalFee = result("TotalFee", 1320, 4440, 1335, 255);
+    PerCharacter = result("PerCharacter", 360, 4920, 2415, 255);
+
     options = {Option1, Option2, Option3, Option4, Option5, Option6};
     names = {Text1, Text2, Text3, Text4, Text5};
     months = {Text6, Text7, Text8, Text9, Text10};
@@ -217,30 +186,38 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     // "Character's Names" takes one, and both labels end at the same height.
     for (QLabel *heading : {Label2, Label6})
         heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    fitFonts();
-
-    // One group, so that choosing one option clears the others; it starts with none chosen.
-    periods = new QButtonGroup(this);
-    for (int i = 0; i < Periods; ++i)
-        periods->addButton(options[i], i + 1);
-    connect(periods, &QButtonGroup::idToggled, this, &Form1::keepOneTabStopInGroup);
-    keepOneTabStopInGroup();
-
-    QList<QWidget *> order{Command1, Command2, Command3};
-    order << QList<QWidget *>(options.begin(), options.end()) << Command4
-          << QList<QWidget *>(names.begin(), names.end())
-          << QList<QWidget *>(months.begin(), months.end());
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
-    Command1->setFocus();
 
     // An entry the user leaves shows its start again (see eventFilter).
     for (QLineEdit *entry : names)
         entry->installEventFilter(this);
     for (QLineEdit *entry : months)
         entry->installEventFilter(this);
+}
 
-    // For screen readers: each entry names its row and each result says what it is.
+// One group, so that choosing one option clears the others; it starts with none chosen.
+void Form1::groupPeriods()
+{
+    periods = new QButtonGroup(this);
+    for (int i = 0; i < Periods; ++i)
+        periods->addButton(options[i], i + 1);
+    connect(periods, &QButtonGroup::idToggled, this, &Form1::keepOneTabStopInGroup);
+    keepOneTabStopInGroup();
+}
+
+void Form1::setTabOrder()
+{
+    QList<QWidget *> order{Command1, Command2, Command3};
+    order << QList<QWidget *>(options.begin(), options.end()) << Command4
+          << QList<QWidget *>(names.begin(), names.end())
+          << QList<QWidget *>(months.begin(), months.end());
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    Command1->setFocus();
+}
+
+// Each entry names its row and each result says what it is.
+void Form1::describeForScreenReaders()
+{
     for (int row = 0; row < CharacterSlots; ++row) {
         const QString number = QString::number(row + 1);
         names[row]->setAccessibleName(tr("Character's Names row %1").arg(number));
@@ -249,7 +226,10 @@ Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), curren
     }
     TotalFee->setAccessibleDescription(tr("Total Fee:"));
     PerCharacter->setAccessibleDescription(tr("The total fee shared among five characters"));
+}
 
+void Form1::connectControls()
+{
     printWatch = new PrintWatch(this);
     connect(printWatch, &PrintWatch::failed, this, &Form1::tell);
 
@@ -305,23 +285,6 @@ void Form1::keepOneTabStopInGroup()
 QWidget *Form1::periodStop() const
 {
     return periods->checkedButton() ? periods->checkedButton() : options[0];
-}
-
-void Form1::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-    // The icon theme is looked up once the first frame is on the screen: reading the theme's
-    // index takes longer than the whole window takes to draw, and any work done the moment the
-    // frame is handed to the X server holds the frame back by as much (measured: looked up at
-    // once, the first frame showed 2 to 5 ms later). Then the memory the start used only for a
-    // moment goes back to the system, where the allocator would otherwise keep it.
-    if (!iconAsked) {
-        iconAsked = true;
-        QTimer::singleShot(AfterFirstFrame, this, [this] {
-            setWindowIcon(ProgramIcon());
-            malloc_trim(0);
-        });
-    }
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -456,11 +419,25 @@ void Form1::display(const FeeForm &texts)
 
 void Form1::tell(const QString &text)
 {
+    // One message at a time: a print failure can arrive while another message is open, and
+    // waits for it rather than taking its place.
+    untold.enqueue(text);
     if (!problem) {
         problem = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(),
                                   QMessageBox::Ok, this);
         problem->setWindowModality(Qt::WindowModal);
+        // Messages quote what the user typed (a name), which is never markup.
+        problem->setTextFormat(Qt::PlainText);
+        connect(problem, &QMessageBox::finished, this, &Form1::tellNext);
     }
-    problem->setText(text);
+    if (!problem->isVisible())
+        tellNext();
+}
+
+void Form1::tellNext()
+{
+    if (untold.isEmpty())
+        return;
+    problem->setText(untold.dequeue());
     problem->open();
 }

@@ -2,10 +2,10 @@
 
 #include "feerules.h"
 
+#include <QQueue>
 #include <QWidget>
 
 #include <array>
-#include <span>
 
 class PrintWatch;
 class QButtonGroup;
@@ -28,13 +28,15 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    struct Control;
-    static std::span<const Control> Layout();
-
+    void createControls();
     void fitFonts();
+    void groupPeriods();
+    void setTabOrder();
+    void describeForScreenReaders();
+    void connectControls();
+
     void computeFees();
     void clearEntries();
     void printWindow();
@@ -44,13 +46,14 @@ private:
     void display(const FeeForm &form);
     void report(const FeeProblems &problems);
     void tell(const QString &text);
+    void tellNext();
     QWidget *periodStop() const;
     void keepOneTabStopInGroup();
 
     QLocale currency;
     QMessageBox *problem = nullptr;
+    QQueue<QString> untold; // messages waiting for the open one to be dismissed
     PrintWatch *printWatch;
-    bool iconAsked = false;
 
     QLabel *Label1, *Label2, *Label3, *Label6;
     QGroupBox *Frame1;

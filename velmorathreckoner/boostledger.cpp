@@ -41,7 +41,8 @@ std::optional<BoostFailure> Step(BoostLedger &ledger, BoostDisplay &display, con
         return kind.notANumber;
 
     // The cost comes from the points before the step. Product and sum are formed as doubles and
-    // only the new total is rounded, so fractions of a point carry over from step to step.
+    // the new total is rounded to a whole EXP at every step: the total kept is always whole, so no
+    // fraction passes from one step to the next.
     const double cost = *points * BoostLedger::ExpPerPoint;
     const std::optional<qint32> exp = RoundToInt32(cost + ledger.*kind.exp);
     // An entry too large for any step is mended in the entry; a full running total is not.

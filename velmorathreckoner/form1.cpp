@@ -3,7 +3,6 @@
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QIcon>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,12 +11,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
-#include <QTimer>
 
 #include <algorithm>
 #include <limits>
-#include <malloc.h>
-#include <chrono>
 #include <variant>
 
 namespace {
@@ -353,31 +349,6 @@ const FailureReport FailureReports[] = {
      Figures::StepLimit, Focus::Unchanged},
 };
 
-// How long after its first frame a window waits before the work that can wait: a fifth of a
-// second is past the frame's way to the screen, and sooner than anyone looks for the icon.
-constexpr std::chrono::milliseconds AfterFirstFrame{200};
-
-// The icon theme's icon by the installed name, or the program's own copy where the theme has
-// none, read as the pictures are (without asking every image plugin). Only the sizes a window
-// manager shows: each one given travels to the X server with the window and stays in memory.
-QIcon WindowIcon()
-{
-    constexpr int Sizes[] = {16, 24, 32, 48, 64};
-    const QIcon themed = QIcon::fromTheme(QStringLiteral("velmorathreckoner"));
-    if (themed.isNull())
-        return QIcon(QPixmap::fromImage(Read(QStringLiteral(":/icons/velmorathreckoner.png"))));
-    QIcon icon;
-    QList<QSize> taken;
-    for (const int size : Sizes) {
-        const QPixmap pixmap = themed.pixmap(QSize(size, size), 1.0);
-        if (!pixmap.isNull() && !taken.contains(pixmap.size())) {
-            taken << pixmap.size();
-            icon.addPixmap(pixmap);
-        }
-    }
-    return icon;
-}
-
 // Shows the entry's start: a long number's sign and leading digits say more than its last ones.
 void ShowStart(QLineEdit *entry)
 {
@@ -433,23 +404,6 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
             ShowStart(static_cast<QLineEdit *>(watched));
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void Form1::paintEvent(QPaintEvent *event)
-{
-    QWidget::paintEvent(event);
-    // The icon theme is looked up once the first frame is on the screen: reading the theme's
-    // index takes longer than the whole window takes to draw, and any work done the moment the
-    // frame is handed to the X server holds the frame back by as much (measured: looked up at
-    // once, the first frame showed 2 to 5 ms later). Then the memory the start used only for a
-    // moment goes back to the system, where the allocator would otherwise keep it.
-    if (!iconAsked) {
-        iconAsked = true;
-        QTimer::singleShot(AfterFirstFrame, this, [this] {
-            setWindowIcon(WindowIcon());
-            malloc_trim(0);
-        });
-    }
 }
 
 void Form1::addHp()
@@ -536,6 +490,7 @@ void Form1::report(BoostFailure failure, QLineEdit *stepEntry)
         problem = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(),
                                   QMessageBox::Ok, this);
         problem->setWindowModality(Qt::WindowModal);
+        problem->setTextFormat(Qt::PlainText);
     }
     problem->setText(text);
     problem->open();

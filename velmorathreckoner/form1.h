@@ -29,7 +29,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void addHp();
@@ -46,6 +45,5 @@ private:
     // The size the window reads in: the largest at which its captions and buttons all fit.
     // Entries and readouts start from it and shrink further only where a value needs it.
     QFont textFont;
-    bool iconAsked = false;
     Form1Controls ui;
 };

@@ -21,12 +21,12 @@ enum class SessionPlatform {
 // What the choice reads from the process environment; null where a variable is unset.
 struct SessionEnvironment
 {
-    const char *qpaPlatform = nullptr;       // QT_QPA_PLATFORM
+    const char *qpaPlatform = nullptr; // QT_QPA_PLATFORM
     const char *disableDecoration = nullptr; // QT_WAYLAND_DISABLE_WINDOWDECORATION
-    const char *sessionType = nullptr;       // XDG_SESSION_TYPE
-    const char *waylandDisplay = nullptr;    // WAYLAND_DISPLAY
-    const char *waylandSocket = nullptr;     // WAYLAND_SOCKET
-    const char *display = nullptr;           // DISPLAY
+    const char *sessionType = nullptr; // XDG_SESSION_TYPE
+    const char *waylandDisplay = nullptr; // WAYLAND_DISPLAY
+    const char *waylandSocket = nullptr; // WAYLAND_SOCKET
+    const char *display = nullptr; // DISPLAY
 };
 
 // Whether Qt, left to itself, would take Wayland and the user asked for nothing that the choice

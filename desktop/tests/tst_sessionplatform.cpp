@@ -60,7 +60,8 @@ public:
     {
         if (!runtime.isValid())
             return QStringLiteral("no runtime folder");
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment environment;
         environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -78,7 +79,8 @@ public:
             environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
             environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
             process.setProcessEnvironment(environment);
-            const QStringList arguments = {QStringLiteral("sway"), QStringLiteral("-c"), config.fileName()};
+            const QStringList arguments = {QStringLiteral("sway"), QStringLiteral("-c"),
+                                           config.fileName()};
             if (AsNobody(kind)) {
                 if (chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534) != 0)
                     return QStringLiteral("cannot hand the runtime folder to nobody");
@@ -155,7 +157,8 @@ public:
     QJsonObject swayContainer(qint64 pid) const
     {
         const QStringList sockets =
-            QDir(runtime.path()).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::AllEntries | QDir::System);
+            QDir(runtime.path())
+                .entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::AllEntries | QDir::System);
         if (sockets.size() != 1)
             return {};
         QProcess message;
@@ -164,7 +167,8 @@ public:
                        QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
         if (!message.waitForFinished(10000))
             return {};
-        std::vector<QJsonObject> pending = {QJsonDocument::fromJson(message.readAllStandardOutput()).object()};
+        std::vector<QJsonObject> pending = {
+            QJsonDocument::fromJson(message.readAllStandardOutput()).object()};
         while (!pending.empty()) {
             const QJsonObject node = pending.back();
             pending.pop_back();
@@ -183,10 +187,12 @@ private:
     bool ready()
     {
         if (kind == Kind::Sway) {
-            const QStringList sockets = QDir(runtime.path()).entryList(
-                {QStringLiteral("wayland-*")}, QDir::AllEntries | QDir::System);
-            const QStringList ipc = QDir(runtime.path()).entryList(
-                {QStringLiteral("sway-ipc.*.sock")}, QDir::AllEntries | QDir::System);
+            const QStringList sockets =
+                QDir(runtime.path())
+                    .entryList({QStringLiteral("wayland-*")}, QDir::AllEntries | QDir::System);
+            const QStringList ipc = QDir(runtime.path())
+                                        .entryList({QStringLiteral("sway-ipc.*.sock")},
+                                                   QDir::AllEntries | QDir::System);
             for (const QString &name : sockets) {
                 if (!name.endsWith(u".lock") && !ipc.isEmpty()) {
                     socket = runtime.filePath(name);
@@ -199,7 +205,8 @@ private:
             return false;
         if (kind == Kind::WestonXwayland) {
             // weston listens for X clients itself and starts Xwayland at the first.
-            static const QRegularExpression listening(QStringLiteral("xserver listening on display (:\\d+)"));
+            static const QRegularExpression listening(
+                QStringLiteral("xserver listening on display (:\\d+)"));
             const QRegularExpressionMatch match = listening.match(log());
             if (!match.hasMatch())
                 return false;
@@ -227,8 +234,8 @@ public:
         }
     }
 
-    bool start(const QString &path, const QStringList &arguments, const QProcessEnvironment &environment,
-               bool asNobody)
+    bool start(const QString &path, const QStringList &arguments,
+               const QProcessEnvironment &environment, bool asNobody)
     {
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -277,7 +284,8 @@ private:
 
 bool Maps(const QStringList &mapped, const QString &prefix)
 {
-    return std::any_of(mapped.begin(), mapped.end(), [&](const QString &name) { return name.startsWith(prefix); });
+    return std::any_of(mapped.begin(), mapped.end(),
+                       [&](const QString &name) { return name.startsWith(prefix); });
 }
 
 // What every run of the program gets: its own home and runtime folder, the locale named here.
@@ -371,56 +379,65 @@ void SessionPlatformTest::decides_data()
     const QString wayland = QStringLiteral("wayland"), x11 = QStringLiteral("x11");
     const QString socket = QStringLiteral("wayland-0"), x = QStringLiteral(":0");
 
-    QTest::newRow("decorating compositor") << none << unset << unset << wayland << socket << unset << x << yes
-                                           << SessionPlatform::WaylandCompositorTitleBar;
-    QTest::newRow("decorating compositor, no X") << none << unset << unset << wayland << socket << unset << unset
-                                                 << yes << SessionPlatform::WaylandCompositorTitleBar;
-    QTest::newRow("plain compositor, X there") << none << unset << unset << wayland << socket << unset << x << no
-                                               << SessionPlatform::X11;
-    QTest::newRow("plain compositor, DISPLAY empty") << none << unset << unset << wayland << socket << unset
-                                                     << empty << no << SessionPlatform::WaylandOwnTitleBar;
-    QTest::newRow("plain compositor, no X") << none << unset << unset << wayland << socket << unset << unset
-                                            << no << SessionPlatform::WaylandOwnTitleBar;
+    QTest::newRow("decorating compositor")
+        << none << unset << unset << wayland << socket << unset << x << yes
+        << SessionPlatform::WaylandCompositorTitleBar;
+    QTest::newRow("decorating compositor, no X")
+        << none << unset << unset << wayland << socket << unset << unset << yes
+        << SessionPlatform::WaylandCompositorTitleBar;
+    QTest::newRow("plain compositor, X there")
+        << none << unset << unset << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("plain compositor, DISPLAY empty")
+        << none << unset << unset << wayland << socket << unset << empty << no
+        << SessionPlatform::WaylandOwnTitleBar;
+    QTest::newRow("plain compositor, no X") << none << unset << unset << wayland << socket << unset
+                                            << unset << no << SessionPlatform::WaylandOwnTitleBar;
     QTest::newRow("Wayland display named, no session type")
         << none << unset << unset << unset << socket << unset << x << no << SessionPlatform::X11;
     QTest::newRow("Wayland session, default display")
-        << none << unset << unset << wayland << unset << unset << x << yes << SessionPlatform::WaylandCompositorTitleBar;
-    QTest::newRow("no compositor answers") << none << unset << unset << wayland << socket << unset << x << noAnswer
-                                           << SessionPlatform::AsAsked;
+        << none << unset << unset << wayland << unset << unset << x << yes
+        << SessionPlatform::WaylandCompositorTitleBar;
+    QTest::newRow("no compositor answers") << none << unset << unset << wayland << socket << unset
+                                           << x << noAnswer << SessionPlatform::AsAsked;
 
     // The user's choice always wins.
-    QTest::newRow("QT_QPA_PLATFORM=wayland") << none << wayland << unset << wayland << socket << unset << x << no
-                                             << SessionPlatform::AsAsked;
-    QTest::newRow("QT_QPA_PLATFORM=xcb") << none << QStringLiteral("xcb") << unset << wayland << socket << unset
-                                         << x << yes << SessionPlatform::AsAsked;
-    QTest::newRow("QT_QPA_PLATFORM empty") << none << empty << unset << wayland << socket << unset << x << no
-                                           << SessionPlatform::X11;
-    QTest::newRow("-platform wayland") << QStringList{QStringLiteral("-platform"), wayland} << unset << unset
-                                       << wayland << socket << unset << x << no << SessionPlatform::AsAsked;
-    QTest::newRow("--platform xcb") << QStringList{QStringLiteral("--platform"), QStringLiteral("xcb")} << unset
-                                    << unset << wayland << socket << unset << x << yes << SessionPlatform::AsAsked;
-    QTest::newRow("-platform without a value") << QStringList{QStringLiteral("-platform")} << unset << unset
-                                               << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("QT_QPA_PLATFORM=wayland") << none << wayland << unset << wayland << socket
+                                             << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("QT_QPA_PLATFORM=xcb") << none << QStringLiteral("xcb") << unset << wayland
+                                         << socket << unset << x << yes << SessionPlatform::AsAsked;
+    QTest::newRow("QT_QPA_PLATFORM empty")
+        << none << empty << unset << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("-platform wayland")
+        << QStringList{QStringLiteral("-platform"), wayland} << unset << unset << wayland << socket
+        << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("--platform xcb")
+        << QStringList{QStringLiteral("--platform"), QStringLiteral("xcb")} << unset << unset
+        << wayland << socket << unset << x << yes << SessionPlatform::AsAsked;
+    QTest::newRow("-platform without a value")
+        << QStringList{QStringLiteral("-platform")} << unset << unset << wayland << socket << unset
+        << x << no << SessionPlatform::X11;
     QTest::newRow("a value that reads -platform")
-        << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << unset << unset << wayland << socket
-        << unset << x << no << SessionPlatform::X11;
-    QTest::newRow("decoration disabled") << none << unset << QStringLiteral("1") << wayland << socket << unset
-                                         << x << no << SessionPlatform::AsAsked;
-    QTest::newRow("decoration asked for") << none << unset << QStringLiteral("0") << wayland << socket << unset
-                                          << x << yes << SessionPlatform::AsAsked;
+        << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << unset << unset
+        << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("decoration disabled") << none << unset << QStringLiteral("1") << wayland
+                                         << socket << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("decoration asked for")
+        << none << unset << QStringLiteral("0") << wayland << socket << unset << x << yes
+        << SessionPlatform::AsAsked;
     // Qt reads an empty one as 0, as if unset.
-    QTest::newRow("decoration variable empty") << none << unset << empty << wayland << socket << unset << x
-                                               << no << SessionPlatform::X11;
+    QTest::newRow("decoration variable empty")
+        << none << unset << empty << wayland << socket << unset << x << no << SessionPlatform::X11;
 
     // Where Qt would not take Wayland, or the connection is not ours to make.
     QTest::newRow("X11 session") << none << unset << unset << x11 << unset << unset << x << no
                                  << SessionPlatform::AsAsked;
-    QTest::newRow("no session type, no Wayland display") << none << unset << unset << unset << unset << unset
-                                                         << x << no << SessionPlatform::AsAsked;
-    QTest::newRow("WAYLAND_DISPLAY empty") << none << unset << unset << unset << empty << unset << x << no
-                                           << SessionPlatform::AsAsked;
-    QTest::newRow("socket handed over") << none << unset << unset << wayland << socket << QStringLiteral("3")
-                                        << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("no session type, no Wayland display")
+        << none << unset << unset << unset << unset << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("WAYLAND_DISPLAY empty")
+        << none << unset << unset << unset << empty << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("socket handed over")
+        << none << unset << unset << wayland << socket << QStringLiteral("3") << x << no
+        << SessionPlatform::AsAsked;
 }
 
 void SessionPlatformTest::decides()
@@ -443,8 +460,8 @@ void SessionPlatformTest::decides()
         argv.push_back(text.constData());
     argv.push_back(nullptr);
 
-    const QByteArray values[] = {qpaPlatform.toLocal8Bit(), disableDecoration.toLocal8Bit(),
-                                 sessionType.toLocal8Bit(), waylandDisplay.toLocal8Bit(),
+    const QByteArray values[] = {qpaPlatform.toLocal8Bit(),   disableDecoration.toLocal8Bit(),
+                                 sessionType.toLocal8Bit(),   waylandDisplay.toLocal8Bit(),
                                  waylandSocket.toLocal8Bit(), display.toLocal8Bit()};
     const auto value = [](const QString &given, const QByteArray &text) {
         return given.isNull() ? nullptr : text.constData();
@@ -457,10 +474,9 @@ void SessionPlatformTest::decides()
     environment.waylandSocket = value(waylandSocket, values[4]);
     environment.display = value(display, values[5]);
 
-    const SessionPlatform chosen =
-        PlatformIsOurs(int(texts.size()), argv.data(), environment)
-            ? ChoosePlatform(serverSideDecorations, environment.display)
-            : SessionPlatform::AsAsked;
+    const SessionPlatform chosen = PlatformIsOurs(int(texts.size()), argv.data(), environment)
+                                       ? ChoosePlatform(serverSideDecorations, environment.display)
+                                       : SessionPlatform::AsAsked;
     QCOMPARE(chosen, expected);
 }
 
@@ -516,9 +532,10 @@ bool SessionPlatformTest::referenceOnX11()
         return false;
     // Its window, once mapped (Qt names the process on its windows).
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                             QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                             QString::number(program.pid())});
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QString::number(program.pid())});
     if (!search.waitForFinished(10000))
         return false;
     const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
@@ -530,8 +547,9 @@ bool SessionPlatformTest::referenceOnX11()
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         QTest::qWait(100);
-        const QImage next = QGuiApplication::primaryScreen()->grabWindow(id).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        const QImage next =
+            QGuiApplication::primaryScreen()->grabWindow(id).toImage().convertToFormat(
+                QImage::Format_RGB32);
         if (!next.isNull() && next == last)
             break;
         last = next;
@@ -547,26 +565,30 @@ void SessionPlatformTest::showsOnCompositor_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("asked");          // NAME=VALUE the user set, or empty
-    QTest::addColumn<QString>("platform");       // the Qt platform library expected mapped
-    QTest::addColumn<QString>("titleBar");       // "compositor", "Qt" or "none"
-    QTest::addColumn<bool>("memoryOfX11");       // peak memory within 2 MiB of the X11 run
+    QTest::addColumn<QString>("asked"); // NAME=VALUE the user set, or empty
+    QTest::addColumn<QString>("platform"); // the Qt platform library expected mapped
+    QTest::addColumn<QString>("titleBar"); // "compositor", "Qt" or "none"
+    QTest::addColumn<bool>("memoryOfX11"); // peak memory within 2 MiB of the X11 run
 
-    const QString xcb = QStringLiteral("libQt6XcbQpa"), wayland = QStringLiteral("libqwayland-generic");
+    const QString xcb = QStringLiteral("libqxcb.so"),
+                  wayland = QStringLiteral("libqwayland-generic.so");
     const QString compositor = QStringLiteral("compositor"), qt = QStringLiteral("Qt");
     QTest::newRow("weston") << Kind::Weston << QStringList() << QString() << wayland << qt << false;
-    QTest::newRow("weston with Xwayland") << Kind::WestonXwayland << QStringList() << QString() << xcb
-                                          << compositor << true;
-    QTest::newRow("sway") << Kind::Sway << QStringList() << QString() << wayland << compositor << true;
+    QTest::newRow("weston with Xwayland")
+        << Kind::WestonXwayland << QStringList() << QString() << xcb << compositor << true;
+    QTest::newRow("sway") << Kind::Sway << QStringList() << QString() << wayland << compositor
+                          << true;
     QTest::newRow("weston with Xwayland, QT_QPA_PLATFORM=wayland")
-        << Kind::WestonXwayland << QStringList() << QStringLiteral("QT_QPA_PLATFORM=wayland") << wayland << qt
-        << false;
+        << Kind::WestonXwayland << QStringList() << QStringLiteral("QT_QPA_PLATFORM=wayland")
+        << wayland << qt << false;
     QTest::newRow("weston with Xwayland, -platform wayland")
-        << Kind::WestonXwayland << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")}
-        << QString() << wayland << qt << false;
+        << Kind::WestonXwayland
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")} << QString()
+        << wayland << qt << false;
     QTest::newRow("weston with Xwayland, QT_WAYLAND_DISABLE_WINDOWDECORATION=1")
-        << Kind::WestonXwayland << QStringList() << QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION=1")
-        << wayland << QStringLiteral("none") << true;
+        << Kind::WestonXwayland << QStringList()
+        << QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION=1") << wayland
+        << QStringLiteral("none") << true;
 }
 
 void SessionPlatformTest::showsOnCompositor()
@@ -598,7 +620,8 @@ void SessionPlatformTest::showsOnCompositor()
     environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     // An X display in every session that has one: Xwayland's under weston, and under sway this
     // test's own X server, which the program must leave alone.
-    const QString xDisplay = kind == Kind::Sway ? qEnvironmentVariable("DISPLAY") : compositor.xDisplay;
+    const QString xDisplay =
+        kind == Kind::Sway ? qEnvironmentVariable("DISPLAY") : compositor.xDisplay;
     if (!xDisplay.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), xDisplay);
     if (!asked.isEmpty())
@@ -618,16 +641,19 @@ void SessionPlatformTest::showsOnCompositor()
     }
     const QString saved = QStringLiteral(PROGRAM_NAME "-%1.png")
                               .arg(QString::fromLatin1(QTest::currentDataTag())
-                                       .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-")));
+                                       .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                                QStringLiteral("-")));
     shot.save(saved);
     QVERIFY2(program.running(), qPrintable(compositor.log()));
-    QVERIFY2(at, qPrintable(QStringLiteral("the window's contents are not in the screenshot ") + saved));
+    QVERIFY2(
+        at, qPrintable(QStringLiteral("the window's contents are not in the screenshot ") + saved));
     QTest::qWait(SettleMs);
 
     // The platform Qt took, and whether it loaded EGL's driver.
     const QStringList mapped = program.mapped();
     QVERIFY2(Maps(mapped, platform), qPrintable(mapped.join(u' ')));
-    const QString other = platform.startsWith(u"libQt6Xcb") ? QStringLiteral("libqwayland") : QStringLiteral("libQt6XcbQpa");
+    const QString xcbPlugin = QStringLiteral("libqxcb.so");
+    const QString other = platform == xcbPlugin ? QStringLiteral("libqwayland") : xcbPlugin;
     QVERIFY2(!Maps(mapped, other), qPrintable(mapped.join(u' ')));
     QCOMPARE(Maps(mapped, QStringLiteral("libbradient")), titleBar == u"Qt");
     if (titleBar != u"Qt") {
@@ -638,23 +664,30 @@ void SessionPlatformTest::showsOnCompositor()
     // The title bar, from the desktop's picture without the window.
     const QRect rect(*at, contents.size());
     const int decoration = DecorationRowsAbove(shot, desktop, rect);
-    qInfo("contents at %d,%d, %d rows of decoration above them, in %s", at->x(), at->y(), decoration,
-          qPrintable(saved));
+    qInfo("contents at %d,%d, %d rows of decoration above them, in %s", at->x(), at->y(),
+          decoration, qPrintable(saved));
     if (titleBar == u"none") {
         QCOMPARE(decoration, 0);
     } else {
         QVERIFY2(decoration >= 15, qPrintable(saved));
         // The compositor's title bar offers no maximise button on a window of fixed size.
         if (titleBar == u"compositor")
-            QVERIFY(!ShowsMaximiseButton(shot, QRect(rect.left(), rect.top() - decoration, rect.width(), decoration)));
+            QVERIFY(!ShowsMaximiseButton(
+                shot, QRect(rect.left(), rect.top() - decoration, rect.width(), decoration)));
     }
     if (kind == Kind::Sway) {
         const QJsonObject container = compositor.swayContainer(program.pid());
-        QCOMPARE(container.value(QStringLiteral("type")).toString(), QStringLiteral("floating_con"));
+        QCOMPARE(container.value(QStringLiteral("type")).toString(),
+                 QStringLiteral("floating_con"));
         QCOMPARE(container.value(QStringLiteral("border")).toString(), QStringLiteral("normal"));
-        QVERIFY(container.value(QStringLiteral("deco_rect")).toObject().value(QStringLiteral("height")).toInt() > 0);
+        QVERIFY(container.value(QStringLiteral("deco_rect"))
+                    .toObject()
+                    .value(QStringLiteral("height"))
+                    .toInt()
+                > 0);
         const QJsonObject window = container.value(QStringLiteral("window_rect")).toObject();
-        QCOMPARE(QSize(window.value(QStringLiteral("width")).toInt(), window.value(QStringLiteral("height")).toInt()),
+        QCOMPARE(QSize(window.value(QStringLiteral("width")).toInt(),
+                       window.value(QStringLiteral("height")).toInt()),
                  contents.size());
     }
 

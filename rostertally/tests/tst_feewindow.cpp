@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "windowicon.h"
 #include "resultlabel.h"
 
 #include <QAccessible>
@@ -140,6 +141,9 @@ private slots:
     void clearKeepsTheMonths();
     void nextWithoutPeriod();
     void monthsTooLarge();
+    void messageShowsNameAsTyped_data();
+    void messageShowsNameAsTyped();
+    void oneMessageAtATime();
     void accessKeys();
     void endEndsTheProgram();
     void tabOrder();
@@ -339,6 +343,57 @@ void TestFeeWindow::monthsTooLarge()
     QVERIFY2(box->text().contains("Cy (row 3)"), qPrintable(box->text()));
     QCOMPARE(Child<QLineEdit>(form, "Text8")->selectedText(), "1e308");
     box->accept();
+}
+
+void TestFeeWindow::messageShowsNameAsTyped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("bold") << "<b>Cy</b>";
+    QTest::newRow("colour") << "<font color=red>Cy";
+    QTest::newRow("picture of an endless file") << "<img src=/dev/zero>";
+    QTest::newRow("entity") << "Cy &amp; Al";
+}
+
+// The message quotes the name; shown as markup, an <img> would read the file it names.
+void TestFeeWindow::messageShowsNameAsTyped()
+{
+    QFETCH(QString, name);
+    Form1 form(US);
+    form.show();
+    Click(form, "Option1");
+    Type(form, "Text1", name);
+    Type(form, "Text6", "1e308");
+    Click(form, "Command1");
+    QMessageBox *box = ShownMessage(form);
+    QVERIFY(box);
+    auto *shown = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(shown);
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    QVERIFY2(shown->text().contains(name + " (row 1)"), qPrintable(shown->text()));
+    box->accept();
+}
+
+// A message that comes while another is open waits for it; each OK dismisses one.
+void TestFeeWindow::oneMessageAtATime()
+{
+    Form1 form(US);
+    form.show();
+    Click(form, "Command1");
+    QMessageBox *box = ShownMessage(form);
+    QVERIFY(box);
+    const QString first = box->text();
+    QVERIFY2(first.contains("Select how many months"), qPrintable(first));
+
+    // No print system answers here, which "&Print" reports. QAbstractButton::click passes the
+    // open message's modality, as a print failure arriving on its own does.
+    Child<QPushButton>(form, "Command4")->click();
+    QCOMPARE(box->text(), first);
+    box->accept();
+    QTRY_VERIFY(ShownMessage(form));
+    QVERIFY2(ShownMessage(form)->text().contains("print", Qt::CaseInsensitive),
+             qPrintable(ShownMessage(form)->text()));
+    ShownMessage(form)->accept();
+    QVERIFY(!ShownMessage(form));
 }
 
 void TestFeeWindow::accessKeys()
@@ -872,21 +927,18 @@ void TestFeeWindow::windowIcon()
     QIcon::setThemeSearchPaths({themes.path()});
     QIcon::setThemeName("test");
 
-    Form1 form(US);
-    QVERIFY(form.windowIcon().isNull()); // looked up once the first frame is out
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(!form.windowIcon().isNull());
+    const QIcon icon = ProgramIcon();
+    QVERIFY(!icon.isNull());
     const auto format = QImage::Format_ARGB32_Premultiplied;
-    const QImage shown = form.windowIcon().pixmap(32).toImage().convertToFormat(format);
+    const QImage shown = icon.pixmap(32).toImage().convertToFormat(format);
     const QImage expected =
         (themeHasIt ? red : QImage(":/icons/32x32/rostertally.png")).convertToFormat(format);
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
     if (!themeHasIt)
-        QCOMPARE(form.windowIcon().availableSizes().size(), 6);
+        QCOMPARE(icon.availableSizes().size(), 6);
     // Only the sizes a window manager shows go to the window.
-    for (const QSize &size : form.windowIcon().availableSizes())
+    for (const QSize &size : icon.availableSizes())
         QVERIFY(size.width() <= 64);
 }
 

@@ -1,6 +1,7 @@
 #include "boostdisplaytext.h"
 #include "form1.h"
 #include "pictures.h"
+#include "windowicon.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -408,15 +409,12 @@ void TestBoostWindow::windowIcon()
 
     // No icon theme has it: the program's own copy, the installed 64-pixel icon.
     {
-        Form1 form(US);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QTRY_VERIFY(!form.windowIcon().isNull());
+        const QIcon icon = ProgramIcon();
         const QImage own = QImage(":/icons/velmorathreckoner.png")
                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(own.size(), QSize(64, 64));
-        QCOMPARE(form.windowIcon().availableSizes(), QList<QSize>{QSize(64, 64)});
-        QCOMPARE(form.windowIcon().pixmap(64).toImage().convertToFormat(own.format()), own);
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(64, 64)});
+        QCOMPARE(icon.pixmap(64).toImage().convertToFormat(own.format()), own);
     }
 
     // Installed in the theme: the theme's, found by the installed name.
@@ -431,14 +429,10 @@ void TestBoostWindow::windowIcon()
     themed.fill(Qt::red);
     QVERIFY(themed.save(dir.filePath("hicolor/48x48/apps/velmorathreckoner.png")));
     QIcon::setThemeSearchPaths({themes.path()});
-    Form1 form(US);
-    QVERIFY(form.windowIcon().isNull()); // looked up once the first frame is out
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(!form.windowIcon().isNull());
-    QCOMPARE(form.windowIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+    const QIcon icon = ProgramIcon();
+    QCOMPARE(icon.pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
     // Only the sizes a window manager shows go to the window.
-    for (const QSize &size : form.windowIcon().availableSizes())
+    for (const QSize &size : icon.availableSizes())
         QVERIFY(size.width() <= 64);
 }
 
