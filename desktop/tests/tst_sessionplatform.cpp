@@ -226,12 +226,8 @@ class Program
 public:
     ~Program()
     {
-        if (process.state() != QProcess::NotRunning) {
-            process.terminate();
-            if (!process.waitForFinished(5000))
-                process.kill();
-            process.waitForFinished(5000);
-        }
+        if (process.state() != QProcess::NotRunning)
+            end();
     }
 
     bool start(const QString &path, const QStringList &arguments,
@@ -247,6 +243,14 @@ public:
     }
 
     qint64 pid() const { return process.processId(); }
+
+    void end()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
 
     // The libraries mapped into the program, by file name.
     QStringList mapped() const
@@ -314,17 +318,18 @@ int DecorationRowsAbove(const QImage &with, const QImage &without, const QRect &
     return rows;
 }
 
-// The desktop once the compositor's shell has drawn it: two pictures in a row alike.
-QImage SettledDesktop(const Compositor &compositor)
+// The desktop once the window has gone: two pictures in a row alike, without its contents. Taken
+// after rather than before the window, when the shell has certainly drawn the desktop.
+QImage DesktopWithout(const Compositor &compositor, const QImage &contents)
 {
-    QImage last = compositor.screenshot();
+    QImage last;
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
-        QTest::qWait(100);
         const QImage next = compositor.screenshot();
-        if (!next.isNull() && next == last)
+        if (!next.isNull() && next == last && !Find(next, contents))
             return next;
         last = next;
+        QTest::qWait(100);
     }
     return {};
 }
@@ -604,9 +609,6 @@ void SessionPlatformTest::showsOnCompositor()
     Compositor compositor(kind);
     const QString failure = compositor.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    const QImage desktop = SettledDesktop(compositor);
-    QVERIFY2(!desktop.isNull(), "the compositor's desktop did not settle");
-
     QString path = QStringLiteral(PROGRAM);
     if (AsNobody(kind)) {
         // Where nobody can read it, whichever folder the build is in.
@@ -661,20 +663,6 @@ void SessionPlatformTest::showsOnCompositor()
         QVERIFY2(!Maps(mapped, QStringLiteral("libEGL_mesa")), qPrintable(mapped.join(u' ')));
     }
 
-    // The title bar, from the desktop's picture without the window.
-    const QRect rect(*at, contents.size());
-    const int decoration = DecorationRowsAbove(shot, desktop, rect);
-    qInfo("contents at %d,%d, %d rows of decoration above them, in %s", at->x(), at->y(),
-          decoration, qPrintable(saved));
-    if (titleBar == u"none") {
-        QCOMPARE(decoration, 0);
-    } else {
-        QVERIFY2(decoration >= 15, qPrintable(saved));
-        // The compositor's title bar offers no maximise button on a window of fixed size.
-        if (titleBar == u"compositor")
-            QVERIFY(!ShowsMaximiseButton(
-                shot, QRect(rect.left(), rect.top() - decoration, rect.width(), decoration)));
-    }
     if (kind == Kind::Sway) {
         const QJsonObject container = compositor.swayContainer(program.pid());
         QCOMPARE(container.value(QStringLiteral("type")).toString(),
@@ -696,6 +684,24 @@ void SessionPlatformTest::showsOnCompositor()
     QVERIFY(peak > 0);
     if (memoryOfX11)
         QVERIFY2(qAbs(peak - x11PeakKiB) <= 2048, "peak memory more than 2 MiB from X11's");
+
+    program.end();
+    const QImage desktop = DesktopWithout(compositor, contents);
+    QVERIFY2(!desktop.isNull(), "the desktop did not settle once the window had gone");
+    // The title bar, from the desktop's picture without the window.
+    const QRect rect(*at, contents.size());
+    const int decoration = DecorationRowsAbove(shot, desktop, rect);
+    qInfo("contents at %d,%d, %d rows of decoration above them, in %s", at->x(), at->y(),
+          decoration, qPrintable(saved));
+    if (titleBar == u"none") {
+        QCOMPARE(decoration, 0);
+    } else {
+        QVERIFY2(decoration >= 15, qPrintable(saved));
+        // The compositor's title bar offers no maximise button on a window of fixed size.
+        if (titleBar == u"compositor")
+            QVERIFY(!ShowsMaximiseButton(
+                shot, QRect(rect.left(), rect.top() - decoration, rect.width(), decoration)));
+    }
 }
 
 QTEST_MAIN(SessionPlatformTest)
