@@ -75,13 +75,15 @@ SessionPlatform ChooseSessionPlatform(int argc, char **argv)
         ChoosePlatform(OffersServerSideDecorations(nullptr), environment.display);
     switch (platform) {
     case SessionPlatform::WaylandCompositorTitleBar:
-        // Qt 6.4 initialises EGL (Mesa and libLLVM: 84 instead of 31 MiB peak, 71 instead of
-        // 33 ms to the first frame on weston) only to learn whether it may draw a title bar.
-        // Without one of its own it still tells the compositor it takes the compositor's.
+        // Qt 6.4 initialises EGL (Mesa's driver and libLLVM) only to learn whether it may draw
+        // a title bar: 86.9 instead of 31.3 MiB peak for the boost window on weston. Without a
+        // title bar of its own it still hands the compositor the window to decorate.
         setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 1);
         break;
     case SessionPlatform::X11:
-        // Wayland after it: should the X server not answer, the window still shows.
+        // Wayland after it: should the X server not answer, the window still shows. A compositor
+        // that starts Xwayland at the first X client makes this start wait for it (weston: about
+        // 90 ms, once in its session).
         setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
         break;
     case SessionPlatform::AsAsked:

@@ -571,28 +571,35 @@ void SessionPlatformTest::showsOnCompositor_data()
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("asked"); // NAME=VALUE the user set, or empty
-    QTest::addColumn<QString>("platform"); // the Qt platform library expected mapped
+    QTest::addColumn<QString>("platform"); // the Qt platform plugin expected mapped
+    QTest::addColumn<QString>("unused"); // one expected not mapped, or empty
     QTest::addColumn<QString>("titleBar"); // "compositor", "Qt" or "none"
     QTest::addColumn<bool>("memoryOfX11"); // peak memory within 2 MiB of the X11 run
 
     const QString xcb = QStringLiteral("libqxcb.so"),
                   wayland = QStringLiteral("libqwayland-generic.so");
     const QString compositor = QStringLiteral("compositor"), qt = QStringLiteral("Qt");
-    QTest::newRow("weston") << Kind::Weston << QStringList() << QString() << wayland << qt << false;
-    QTest::newRow("weston with Xwayland")
-        << Kind::WestonXwayland << QStringList() << QString() << xcb << compositor << true;
-    QTest::newRow("sway") << Kind::Sway << QStringList() << QString() << wayland << compositor
-                          << true;
+    QTest::newRow("weston") << Kind::Weston << QStringList() << QString() << wayland << xcb << qt
+                            << false;
+    QTest::newRow("weston with Xwayland") << Kind::WestonXwayland << QStringList() << QString()
+                                          << xcb << wayland << compositor << true;
+    QTest::newRow("sway") << Kind::Sway << QStringList() << QString() << wayland << xcb
+                          << compositor << true;
+    // X11 is tried first, and Wayland after it: a display that no server answers on leaves the
+    // window where Qt would put it unasked.
+    QTest::newRow("weston, DISPLAY naming no server")
+        << Kind::Weston << QStringList() << QStringLiteral("DISPLAY=:9999") << wayland << QString()
+        << qt << false;
     QTest::newRow("weston with Xwayland, QT_QPA_PLATFORM=wayland")
         << Kind::WestonXwayland << QStringList() << QStringLiteral("QT_QPA_PLATFORM=wayland")
-        << wayland << qt << false;
+        << wayland << xcb << qt << false;
     QTest::newRow("weston with Xwayland, -platform wayland")
         << Kind::WestonXwayland
         << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")} << QString()
-        << wayland << qt << false;
+        << wayland << xcb << qt << false;
     QTest::newRow("weston with Xwayland, QT_WAYLAND_DISABLE_WINDOWDECORATION=1")
         << Kind::WestonXwayland << QStringList()
-        << QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION=1") << wayland
+        << QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION=1") << wayland << xcb
         << QStringLiteral("none") << true;
 }
 
@@ -602,6 +609,7 @@ void SessionPlatformTest::showsOnCompositor()
     QFETCH(QStringList, arguments);
     QFETCH(QString, asked);
     QFETCH(QString, platform);
+    QFETCH(QString, unused);
     QFETCH(QString, titleBar);
     QFETCH(bool, memoryOfX11);
     QVERIFY2(referenceOnX11(), "the program did not show on the X server");
@@ -654,9 +662,7 @@ void SessionPlatformTest::showsOnCompositor()
     // The platform Qt took, and whether it loaded EGL's driver.
     const QStringList mapped = program.mapped();
     QVERIFY2(Maps(mapped, platform), qPrintable(mapped.join(u' ')));
-    const QString xcbPlugin = QStringLiteral("libqxcb.so");
-    const QString other = platform == xcbPlugin ? QStringLiteral("libqwayland") : xcbPlugin;
-    QVERIFY2(!Maps(mapped, other), qPrintable(mapped.join(u' ')));
+    QVERIFY2(unused.isEmpty() || !Maps(mapped, unused), qPrintable(mapped.join(u' ')));
     QCOMPARE(Maps(mapped, QStringLiteral("libbradient")), titleBar == u"Qt");
     if (titleBar != u"Qt") {
         QVERIFY2(!Maps(mapped, QStringLiteral("libLLVM")), qPrintable(mapped.join(u' ')));
