@@ -70,13 +70,28 @@ bool TakeSuffix(View32 &s, View32 token)
 // What a reader needs to know of a locale, in folded form.
 struct Format
 {
-    explicit Format(const QLocale &locale, bool withCurrency)
-        : decimal(Fold(locale.decimalPoint())),
-          group(Fold(locale.groupSeparator())),
-          exponent(Fold(locale.exponential())),
-          minus(Fold(locale.negativeSign())),
-          plus(Fold(locale.positiveSign()))
+    explicit Format(const RegionalFormat &format, bool withCurrency)
     {
+        if (const CLibraryConventions *conventions = format.conventions())
+            FromCLibrary(*conventions, withCurrency);
+        else
+            FromQt(format.locale(), withCurrency);
+        // Where the locale's decimal separator is on no keyboard key (Arabic's U+066B), the
+        // keyboard's '.' and the system's own locale data give '.'.
+        if (decimal != U"." && decimal != U"," && group != U".")
+            keyboardDecimal.push_back(U'.');
+        // A symbol may begin with the ISO code ("MOP$" and "MOP"): try the longer first.
+        if (isoCode.size() > symbol.size())
+            std::swap(isoCode, symbol);
+    }
+
+    void FromQt(const QLocale &locale, bool withCurrency)
+    {
+        decimal = Fold(locale.decimalPoint());
+        group = Fold(locale.groupSeparator());
+        exponent = Fold(locale.exponential());
+        minus = Fold(locale.negativeSign());
+        plus = Fold(locale.positiveSign());
         const Text32 zero = Fold(locale.zeroDigit());
         zeroDigit = zero.size() == 1 ? zero.front() : U'0';
         if (withCurrency) {
@@ -87,6 +102,7 @@ struct Format
         // amounts are. Locales that want a least number of digits in a group merge a short
         // leading one into the next ("1234 567"), so its longest form needs a probe for each
         // length the leading group can have.
+        int primaryGroup = 0, secondaryGroup = 0;
         for (const double probe : {1e18, 1e19, 1e20}) {
             const Text32 grouped = Fold(locale.toString(probe, 'f', 0));
             std::vector<int> runs{0};
@@ -105,13 +121,48 @@ struct Format
                 leadingGroup = std::max({leadingGroup, secondaryGroup, runs.front()});
             }
         }
-        // Where the locale's decimal separator is on no keyboard key (Arabic's U+066B), the
-        // keyboard's '.' and the system's own locale data give '.'.
-        if (decimal != U"." && decimal != U"," && group != U".")
-            keyboardDecimal.push_back(U'.');
-        // A symbol may begin with the ISO code ("MOP$" and "MOP"): try the longer first.
-        if (isoCode.size() > symbol.size())
-            std::swap(isoCode, symbol);
+        if (primaryGroup > 0)
+            groups = {primaryGroup, secondaryGroup};
+    }
+
+    void FromCLibrary(const CLibraryConventions &conventions, bool withCurrency)
+    {
+        const CLibraryConventions::Marks &marks =
+            withCurrency ? conventions.monetary : conventions.numeric;
+        decimal = Fold(marks.decimal);
+        group = Fold(marks.group);
+        exponent.assign(1, U'e');
+        minus = Fold(conventions.negativeSign);
+        plus = Fold(conventions.positiveSign);
+        zeroDigit = conventions.zeroDigit;
+        if (withCurrency) {
+            symbol = Fold(conventions.currencySymbol);
+            isoCode = Fold(conventions.isoCode);
+        }
+        groups = marks.grouping;
+        groupingEnds = marks.groupingEnds;
+    }
+
+    // Whether digit runs split by group marks (leftmost first) are grouped as the locale groups.
+    bool GroupedAsWritten(const std::vector<int> &runs) const
+    {
+        if (groups.empty())
+            return false;
+        // From the decimal leftwards: each group its size, the last size repeating unless the
+        // grouping ends there.
+        const size_t inner = runs.size() - 1;
+        for (size_t k = 0; k < inner; ++k) {
+            if (k >= groups.size() && groupingEnds)
+                return false;
+            if (runs[inner - k] != groups[std::min(k, groups.size() - 1)])
+                return false;
+        }
+        // The leftmost group is as long as the grouping says there, or longer where Qt's
+        // locale merges a short one into it, or any length past the grouping's end.
+        if (groupingEnds && inner >= groups.size())
+            return runs.front() >= 1;
+        const int longest = std::max(leadingGroup, groups[std::min(inner, groups.size() - 1)]);
+        return runs.front() >= 1 && runs.front() <= longest;
     }
 
     int DigitValue(char32_t c) const
@@ -139,9 +190,9 @@ struct Format
     Text32 keyboardDecimal; // read as the decimal separator too; empty for none
     Text32 symbol, isoCode; // the longer first
     char32_t zeroDigit = U'0';
-    int primaryGroup = 0; // 0: the locale does not group
-    int secondaryGroup = 0;
-    int leadingGroup = 0;
+    std::vector<int> groups; // sizes from the decimal leftwards, the last repeating; empty: none
+    bool groupingEnds = false; // no groups left of the sizes given
+    int leadingGroup = 0;      // the longest leftmost group where Qt's locale merges short ones
 };
 
 // from_chars reports a number beyond a double's range as an error; readers want the IEEE result,
@@ -208,16 +259,9 @@ std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
             break;
         }
     }
-    if (runs.size() > 1) {
-        // "19.9" in a locale that groups with '.' is a typing slip, never 199.
-        if (format.primaryGroup == 0 || runs.back() != format.primaryGroup)
-            return std::nullopt;
-        for (size_t r = 1; r + 1 < runs.size(); ++r)
-            if (runs[r] != format.secondaryGroup)
-                return std::nullopt;
-        if (runs.front() < 1 || runs.front() > format.leadingGroup)
-            return std::nullopt;
-    }
+    // "19.9" in a locale that groups with '.' is a typing slip, never 199.
+    if (runs.size() > 1 && !format.GroupedAsWritten(runs))
+        return std::nullopt;
 
     const View32 decimal = tokenAt(i, format.decimal)           ? format.decimal
                            : tokenAt(i, format.keyboardDecimal) ? format.keyboardDecimal
@@ -253,7 +297,7 @@ std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
 }
 
 // Peels a sign, parentheses and (for an amount) the currency from both ends, then reads the rest.
-std::optional<double> ReadIn(const Text32 &text, const QLocale &locale, bool asCurrency)
+std::optional<double> ReadIn(const Text32 &text, const RegionalFormat &locale, bool asCurrency)
 {
     const Format format(locale, asCurrency);
     View32 s = Trimmed(text);
@@ -284,8 +328,8 @@ std::optional<double> ReadIn(const Text32 &text, const QLocale &locale, bool asC
 
 } // namespace
 
-std::optional<double> ReadNumber(const QString &text, const QLocale &numbers,
-                                 const QLocale &currency)
+std::optional<double> ReadNumber(const QString &text, const RegionalFormat &numbers,
+                                 const RegionalFormat &currency)
 {
     const Text32 folded = Fold(text);
     if (auto value = ReadIn(folded, numbers, false))
@@ -295,13 +339,18 @@ std::optional<double> ReadNumber(const QString &text, const QLocale &numbers,
 
 double ReadLeadingNumber(const QString &text)
 {
+    // Any script's decimal digits count as digits: a window may write its amounts in them.
     std::string s;
-    for (QChar c : text) {
-        if (c == u' ' || c == u'\t' || c == u'\n')
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U' ' || c == U'\t' || c == U'\n')
             continue;
-        if (c.unicode() > 0x7f)
-            break;
-        s.push_back(char(c.unicode()));
+        if (c > 0x7f) {
+            if (QChar::category(c) != QChar::Number_DecimalDigit)
+                break;
+            s.push_back(char('0' + QChar::digitValue(c)));
+        } else {
+            s.push_back(char(c));
+        }
     }
 
     if (s.size() >= 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {

@@ -1,27 +1,15 @@
 #pragma once
 
-#include <QLocale>
-#include <QProcessEnvironment>
+#include "regionalsettings.h"
+
 #include <QString>
 
 #include <optional>
 
 // Conversions between numbers and the texts a window shows, in the user's regional format.
 // Failures come back as an empty optional: ReadNumber's is "not a number", RoundToInt32's is
-// "overflow".
-
-// The user's regional settings as POSIX has them: LC_ALL over LC_NUMERIC (or LC_MONETARY) over
-// LANG. Read once, on first use.
-const QLocale &UserNumberLocale();
-const QLocale &UserCurrencyLocale();
-
-// The locale an environment names for a category ("LC_NUMERIC", "LC_MONETARY").
-QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &environment);
-
-// The locale named by a POSIX locale name such as "de_DE.UTF-8" or "sr_RS@latin"; "C", "POSIX"
-// and "" give the C locale. The modifiers @latin, @cyrillic and @devanagari choose that script
-// where Qt has the locale in it; other modifiers change nothing.
-QLocale LocaleFromPosixName(const QString &name);
+// "overflow". Each follows the format it is given, Qt's data or the C library's
+// (regionalsettings.h).
 
 // Reads the whole text as one number: either as a number of `numbers` or as an amount of
 // `currency` (its symbol or ISO code before or behind, a sign or parentheses for negatives).
@@ -29,31 +17,34 @@ QLocale LocaleFromPosixName(const QString &name);
 // Where the locale's decimal separator is neither '.' nor ',' (Arabic's U+066B), '.' is read as
 // one too, unless the locale groups with it.
 std::optional<double> ReadNumber(const QString &text,
-                                 const QLocale &numbers = UserNumberLocale(),
-                                 const QLocale &currency = UserCurrencyLocale());
+                                 const RegionalFormat &numbers = UserNumberLocale(),
+                                 const RegionalFormat &currency = UserCurrencyLocale());
 
 // Reads the number at the start of the text and never fails (no number gives 0). Blanks, tabs
-// and line feeds are skipped wherever they stand, "." is the decimal point in every locale, and
-// &H / &O start a hexadecimal / octal whole number. The same in every locale.
+// and line feeds are skipped wherever they stand, the decimal digits of any script are digits
+// ("١٢" is 12), "." is the decimal point in every locale, and &H / &O start a hexadecimal /
+// octal whole number. The same in every locale.
 double ReadLeadingNumber(const QString &text);
 
 // Plain digits with an ASCII minus.
 QString NumberText(qint32 value);
 
-// At most 15 significant digits, no trailing zeros, the regional decimal separator, no grouping;
-// an exponent form (1e+15) for very large and very small values. A finite value always gives a
+// At most 15 significant digits, correctly rounded (an exact tie to the even digit, as
+// CurrencyText's 15-digit form), no trailing zeros, the regional decimal separator, no grouping;
+// an exponent form (1e+15) for very large and very small values. ASCII digits with Qt's data,
+// the locale's own digits with the C library's. A finite value always gives a
 // finite text: the largest doubles show as 1.79769313486231e+308.
-QString NumberText(double value, const QLocale &numbers = UserNumberLocale());
+QString NumberText(double value, const RegionalFormat &numbers = UserNumberLocale());
 
 // The amount in the regional currency format, with `decimals` places or the currency's own.
 // The digits shown are those of the amount's 15-digit decimal form (0 past the 15th), rounded
 // to the places; one that lies exactly halfway rounds away from zero (4.975 shows 4.98), and one
 // that rounds to zero shows without a minus. A finite amount always gives a finite text.
 QString CurrencyText(double amount, std::optional<int> decimals = std::nullopt,
-                     const QLocale &currency = UserCurrencyLocale());
+                     const RegionalFormat &currency = UserCurrencyLocale());
 
 // How many decimals the locale's currency shows by default.
-int CurrencyDecimals(const QLocale &currency = UserCurrencyLocale());
+int CurrencyDecimals(const RegionalFormat &currency = UserCurrencyLocale());
 
 // Rounds to the nearest integer, halves to the even neighbour; empty outside the 32-bit range.
 std::optional<qint32> RoundToInt32(double value);

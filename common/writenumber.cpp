@@ -12,16 +12,36 @@ QString NumberText(qint32 value)
     return QString::number(value);
 }
 
-QString NumberText(double value, const QLocale &numbers)
+QString NumberText(double value, const RegionalFormat &numbers)
 {
-    if (value == 0)
-        return QStringLiteral("0"); // negative zero too
-    QString text = QString::number(value, 'g', 15);
-    // The only 15-digit text of a finite value that reads back as infinity.
-    if (text.endsWith(u"1.79769313486232e+308"))
-        text.replace(QStringLiteral("1.79769313486232e+308"), QStringLiteral("1.79769313486231e+308"));
-    text.replace(u'.', numbers.decimalPoint());
-    return text;
+    std::string text = "0"; // negative zero too
+    if (value != 0) {
+        // Correctly rounded, as CurrencyText's 15-digit step: an exact tie goes to the even digit.
+        char buffer[40];
+        const auto written =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+        text.assign(buffer, written.ptr);
+        // The only 15-digit text of a finite value that reads back as infinity.
+        if (text.ends_with("1.79769313486232e+308"))
+            text.replace(text.size() - 21, 21, "1.79769313486231e+308");
+    }
+    const CLibraryConventions *conventions = numbers.conventions();
+    if (!conventions) {
+        QString out = QString::fromLatin1(text);
+        out.replace(u'.', numbers.locale().decimalPoint());
+        return out;
+    }
+    const std::u32string decimal = conventions->numeric.decimal.toStdU32String();
+    std::u32string out;
+    for (const char c : text) {
+        if (c == '.')
+            out += decimal;
+        else if (c >= '0' && c <= '9')
+            out.push_back(conventions->zeroDigit + char32_t(c - '0'));
+        else
+            out.push_back(char32_t(c));
+    }
+    return QString::fromStdU32String(out);
 }
 
 namespace {
@@ -94,10 +114,117 @@ char32_t ZeroDigit(const QLocale &locale)
     return zero.size() == 1 ? zero.front() : U'0';
 }
 
+std::u32string InDigits(std::string_view ascii, char32_t zeroDigit)
+{
+    std::u32string out;
+    for (const char c : ascii)
+        out.push_back(zeroDigit + char32_t(c - '0'));
+    return out;
+}
+
+// The whole digits with the group mark where the grouping puts one.
+std::u32string Grouped(std::string_view whole, const CLibraryConventions::Marks &marks,
+                       char32_t zeroDigit)
+{
+    std::vector<std::string_view> groups; // from the right
+    size_t index = 0;
+    while (!whole.empty()) {
+        if (marks.grouping.empty() || (index >= marks.grouping.size() && marks.groupingEnds)) {
+            groups.push_back(whole);
+            break;
+        }
+        const size_t size = size_t(marks.grouping[std::min(index, marks.grouping.size() - 1)]);
+        const size_t take = std::min(size, whole.size());
+        groups.push_back(whole.substr(whole.size() - take));
+        whole.remove_suffix(take);
+        ++index;
+    }
+    const std::u32string group = marks.group.toStdU32String();
+    std::u32string out;
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g) {
+        if (!out.empty())
+            out += group;
+        out += InDigits(*g, zeroDigit);
+    }
+    return out;
+}
+
+// The amount laid out as struct lconv describes: the symbol before or behind, the sign in one
+// of five places, a space between symbol, sign and value as sep_by_space says. The space is a
+// no-break one so that an amount never breaks across lines.
+QString CLibraryCurrencyText(double amount, int places, const CLibraryConventions &conventions)
+{
+    std::u32string value;
+    bool negative = false;
+    if (std::isfinite(amount)) {
+        const ShownAmount shown = RoundForDisplay(amount, places);
+        const std::string_view digits = shown.digits;
+        value = Grouped(digits.substr(0, digits.size() - places), conventions.monetary,
+                        conventions.zeroDigit);
+        if (places > 0)
+            value += conventions.monetary.decimal.toStdU32String()
+                     + InDigits(digits.substr(digits.size() - places), conventions.zeroDigit);
+        negative = shown.negative;
+    } else {
+        value = std::isnan(amount) ? U"NaN" : U"\u221e";
+        negative = amount < 0;
+    }
+
+    const CLibraryConventions::Layout &layout = negative ? conventions.negative : conventions.positive;
+    const std::u32string sign =
+        (negative ? conventions.negativeSign : conventions.positiveSign).toStdU32String();
+    const std::u32string symbol =
+        (conventions.currencySymbol.isEmpty() ? conventions.isoCode : conventions.currencySymbol)
+            .toStdU32String();
+    const std::u32string space = U"\u00a0";
+
+    // The symbol and the value, and the sign where it stands next to the symbol.
+    std::u32string out;
+    auto join = [&](const std::u32string &first, const std::u32string &second, bool spaced) {
+        if (first.empty() || second.empty())
+            return first + second;
+        return first + (spaced ? space : std::u32string()) + second;
+    };
+    const int separation = layout.separation;
+    switch (layout.signPosition) {
+    case 0: // parentheses around value and symbol
+        out = U"(" + (layout.symbolFirst ? join(symbol, value, separation == 1)
+                                        : join(value, symbol, separation == 1)) + U")";
+        break;
+    case 1: // sign before value and symbol
+    case 2: // sign behind value and symbol
+        if (layout.symbolFirst) {
+            if (layout.signPosition == 1) // sign and symbol adjacent
+                out = join(join(sign, symbol, separation == 2), value, separation == 1);
+            else
+                out = join(join(symbol, value, separation == 1), sign, separation == 2);
+        } else {
+            if (layout.signPosition == 1)
+                out = join(join(sign, value, separation == 2), symbol, separation == 1);
+            else // sign and symbol adjacent
+                out = join(join(value, symbol, separation == 1), sign, separation == 2);
+        }
+        break;
+    case 3: // sign right before the symbol
+    case 4: // sign right after the symbol
+    {
+        const std::u32string marked = layout.signPosition == 3 ? join(sign, symbol, separation == 2)
+                                                               : join(symbol, sign, separation == 2);
+        out = layout.symbolFirst ? join(marked, value, separation == 1)
+                                 : join(value, marked, separation == 1);
+        break;
+    }
+    }
+    return QString::fromStdU32String(out);
+}
+
 } // namespace
 
-int CurrencyDecimals(const QLocale &currency)
+int CurrencyDecimals(const RegionalFormat &format)
 {
+    if (const CLibraryConventions *conventions = format.conventions())
+        return conventions->decimals;
+    const QLocale &currency = format.locale();
     // The count is not public; read it off an amount the locale writes. A plain symbol keeps
     // a currency symbol that holds the decimal separator ("kr.") out of the way.
     const std::u32string text = currency.toCurrencyString(1.0, QStringLiteral("X")).toStdU32String();
@@ -112,9 +239,12 @@ int CurrencyDecimals(const QLocale &currency)
     return count;
 }
 
-QString CurrencyText(double amount, std::optional<int> decimals, const QLocale &currency)
+QString CurrencyText(double amount, std::optional<int> decimals, const RegionalFormat &format)
 {
-    const int places = decimals ? *decimals : CurrencyDecimals(currency);
+    const int places = decimals ? *decimals : CurrencyDecimals(format);
+    if (const CLibraryConventions *conventions = format.conventions())
+        return CLibraryCurrencyText(amount, places, *conventions);
+    const QLocale &currency = format.locale();
     if (!std::isfinite(amount))
         return currency.toCurrencyString(amount, QString(), places);
     const ShownAmount shown = RoundForDisplay(amount, places);

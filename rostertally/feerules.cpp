@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-FeeProblems ComputeFees(FeeForm &form, const QLocale &currency)
+FeeProblems ComputeFees(FeeForm &form, const RegionalFormat &currency)
 {
     FeeProblems problems;
     if (form.Period >= 1 && form.Period <= Periods)

@@ -37,7 +37,7 @@ struct FeeProblems
 // The total for the chosen period, its share among all five characters read back from the
 // total as shown, and every row's cost line. Without a total the share stays as it is and the
 // cost lines are still written; when a row's cost is too large no cost line changes.
-FeeProblems ComputeFees(FeeForm &form, const QLocale &currency = UserCurrencyLocale());
+FeeProblems ComputeFees(FeeForm &form, const RegionalFormat &currency = UserCurrencyLocale());
 
 // Empties the period, the total, the share, the names and the cost lines; the months stay.
 void ClearEntries(FeeForm &form);

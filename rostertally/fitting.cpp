@@ -2,7 +2,13 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QRectF>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Fitting {
 
@@ -41,7 +47,63 @@ QFont StepSmaller(const QFont &font)
     return smaller;
 }
 
+// The start's size times `scale`, down to the font's own step, and not below the floor.
+QFont Scaled(const QFont &start, qreal scale)
+{
+    QFont scaled = start;
+    if (InPixels(start)) {
+        scaled.setPixelSize(std::max(PixelStep, int(std::floor(start.pixelSize() * scale))));
+        if (PointsOf(scaled) >= FloorPoints)
+            return scaled;
+    } else {
+        // A size in points is drawn at a whole number of pixels, the nearest: what the text's
+        // measure scales with. The largest step whose pixels stay within the scaled ones.
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const qreal pixelsPerPoint = (screen ? screen->logicalDotsPerInchY() : 96) / 72;
+        const int pixels = int(std::floor(std::round(start.pointSizeF() * pixelsPerPoint) * scale));
+        qreal points = std::floor((pixels + 0.5) / pixelsPerPoint / PointStep) * PointStep;
+        while (points > FloorPoints && std::round(points * pixelsPerPoint) > pixels)
+            points -= PointStep;
+        if (points >= FloorPoints) {
+            scaled.setPointSizeF(points);
+            return scaled;
+        }
+    }
+    scaled = start;
+    scaled.setPointSizeF(FloorPoints);
+    return scaled;
+}
+
 } // namespace
+
+QFont LargestFittingFromEstimate(const QFont &start, const Room &room, bool *fitted)
+{
+    const qreal scale = room(start);
+    if (scale >= 1 || PointsOf(start) <= FloorPoints) {
+        if (fitted)
+            *fitted = scale >= 1;
+        return start;
+    }
+    return LargestFitting(
+        Scaled(start, scale), [&](const QFont &font) { return room(font) >= 1; }, fitted);
+}
+
+QFont LargestFittingAll(const QFont &start, std::span<const Room> rooms, bool *fitted)
+{
+    qreal tightest = 1;
+    for (const Room &room : rooms)
+        tightest = std::min(tightest, room(start));
+    QFont font = tightest >= 1 || PointsOf(start) <= FloorPoints ? start : Scaled(start, tightest);
+    bool all = true;
+    for (const Room &room : rooms) {
+        bool fits = false;
+        font = Smaller(font, LargestFittingFromEstimate(font, room, &fits));
+        all = all && fits;
+    }
+    if (fitted)
+        *fitted = all;
+    return font;
+}
 
 QFont LargestFitting(const QFont &start, const std::function<bool(const QFont &)> &fits,
                      bool *fitted)
@@ -63,6 +125,26 @@ bool WrappedFits(const QFont &font, const QString &text, QSizeF room)
         QRectF(QPointF(), QSizeF(room.width(), UnboundedHeight)),
         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+qreal WrappedRoom(const QFont &font, const QString &text, QSizeF room)
+{
+    if (WrappedFits(font, text, room))
+        return 1;
+    const QFontMetricsF metrics(font);
+    const qreal length = metrics.horizontalAdvance(text), line = metrics.height();
+    qreal longestWord = 0;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts))
+        longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+    if (length <= 0 || line <= 0 || longestWord <= 0)
+        return 0;
+    // Scaled by k, the text takes k * length of n lines each k * line tall: the best n balances
+    // the two.
+    const qreal balanced = std::sqrt(room.height() * length / (line * room.width()));
+    qreal best = 0;
+    for (const qreal lines : {std::max(1.0, std::floor(balanced)), std::max(1.0, std::ceil(balanced))})
+        best = std::max(best, std::min(room.height() / (lines * line), lines * room.width() / length));
+    return std::min({best, room.width() / longestWord, qreal(0.999)});
 }
 
 QFont Smaller(const QFont &a, const QFont &b)

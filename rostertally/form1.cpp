@@ -18,6 +18,9 @@
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Geometry is in twips, 15 to a device-independent pixel.
@@ -95,7 +98,7 @@ private:
 
 } // namespace
 
-Form1::Form1(const QLocale &currency, QWidget *parent) : QWidget(parent), currency(currency)
+Form1::Form1(const RegionalFormat &currency, QWidget *parent) : QWidget(parent), currency(currency)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -231,7 +234,7 @@ void Form1::describeForScreenReaders()
 void Form1::connectControls()
 {
     printWatch = new PrintWatch(this);
-    connect(printWatch, &PrintWatch::failed, this, &Form1::tell);
+    connect(printWatch, &PrintWatch::told, this, &Form1::tell);
 
     connect(Command1, &QPushButton::clicked, this, &Form1::computeFees);
     connect(Command2, &QPushButton::clicked, this, &Form1::clearEntries);
@@ -243,34 +246,49 @@ void Form1::connectControls()
 // fits its control. The entries take it too; each result then fits on its own from there.
 void Form1::fitFonts()
 {
-    // The window's size is the smallest of the sizes its fixed texts fit in, so each text is
-    // tried only from the size the texts before it allow: no size is measured twice.
-    QFont common = font();
-    auto fitWithin = [&](QWidget *control, auto fits) {
-        common = Fitting::Smaller(common, Fitting::LargestFitting(common, [&](const QFont &font) {
+    // Each size tried builds a font engine, about a million instructions: every text is measured
+    // at the user's font first, and the sizes tried are the ones those measures point to.
+    std::vector<Fitting::Room> rooms;
+    auto in = [&rooms](QWidget *control, auto room) {
+        rooms.push_back([control, room](const QFont &font) {
             control->setFont(font);
-            return fits(font);
-        }));
+            return room(font);
+        });
     };
     for (QLabel *label : {Label1, Label2, Label3, Label6})
-        fitWithin(label, [&](const QFont &font) {
-            return Fitting::WrappedFits(font, label->text(), label->contentsRect().size());
+        in(label, [label](const QFont &font) {
+            return Fitting::WrappedRoom(font, label->text(), label->contentsRect().size());
         });
-    fitWithin(Frame1, [&](const QFont &) { return Frame1->rect().contains(TitleRect(*Frame1)); });
+    in(Frame1, [frame = Frame1](const QFont &) {
+        const QRect title = TitleRect(*frame);
+        if (frame->rect().contains(title))
+            return 1.0;
+        return std::min({qreal(frame->width() - title.left()) / title.width(),
+                         qreal(frame->height() - title.top()) / title.height(), 0.999});
+    });
     for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
              Option1, Option2, Option3, Option4, Option5, Option6, Command1, Command2, Command3,
              Command4})
-        fitWithin(button, [&](const QFont &font) {
-            return button->sizeHint().width() <= button->width()
-                   && QFontMetrics(font).height() <= button->height();
+        in(button, [button](const QFont &font) {
+            const QFontMetrics metrics(font);
+            const int needed = button->sizeHint().width();
+            if (needed <= button->width() && metrics.height() <= button->height())
+                return 1.0;
+            // Only the text grows with the font; the indicator and margins stay as they are.
+            const int text = metrics.size(Qt::TextShowMnemonic, button->text()).width();
+            return std::min({qreal(button->width() - (needed - text)) / text,
+                             qreal(button->height()) / metrics.height(), 0.999});
         });
+    const QFont common = Fitting::LargestFittingAll(font(), rooms);
 
     for (QWidget *control : findChildren<QWidget *>())
         control->setFont(common);
+    // Each result is a line of its own: it gets the largest size of the user's font it fits in,
+    // whatever the fixed texts need.
     for (ResultLabel *result : {TotalFee, PerCharacter})
-        result->setBaseFont(common);
+        result->setBaseFont(font());
     for (ResultLabel *result : costLines)
-        result->setBaseFont(common);
+        result->setBaseFont(font());
 }
 
 void Form1::keepOneTabStopInGroup()
@@ -360,18 +378,17 @@ void Form1::printWindow()
     const Printing *printing = LoadPrinting(&unavailable);
     if (!printing)
         return tell(unavailable);
-    PrintOutcome outcome;
-    {
+    // The page is drawn here once the printer, and so its paper, is known.
+    printWatch->print(*printing, windowTitle(), [this, printing](const QPageSize &paper) {
         const ShownFromStart forPage(qobject_cast<QLineEdit *>(focusWidget()));
-        outcome = printing->print(*this, windowTitle());
-    }
-    if (outcome.problem)
-        return tell(*outcome.problem);
-    printWatch->watch(*printing, outcome.job);
+        return printing->page(*this, paper, windowTitle());
+    });
 }
 
 void Form1::endProgram()
 {
+    // A print still on its way does not hold this up: the print thread ends within moments of
+    // the window (see PrintWatch).
     close();
     QCoreApplication::quit();
 }
@@ -400,21 +417,35 @@ void Form1::display(const FeeForm &texts)
     } else if (texts.Period != 0) {
         periods->button(texts.Period)->setChecked(true);
     }
-    auto show = [](ResultLabel *label, const QString &text, qsizetype shortenable = 0) {
-        if (label->text() != text)
-            label->setResult(text, shortenable);
+    // Where each result's amount stands, and a cost line's name before it: the name may be
+    // shortened where the line cannot fit otherwise, the amount never breaks inside.
+    const QString group = currency.conventions() ? currency.conventions()->monetary.group
+                                                 : currency.locale().groupSeparator();
+    auto show = [&](ResultLabel *label, const QString &text, QStringView words, bool named) {
+        if (label->text() == text)
+            return;
+        ResultLabel::Parts parts;
+        parts.groupSeparator = group;
+        if (named) {
+            const qsizetype at = text.lastIndexOf(words);
+            parts.nameLength = std::max<qsizetype>(at, 0);
+            parts.amountStart = at < 0 ? 0 : at + words.size();
+            parts.amountLength = text.size() - parts.amountStart;
+        } else {
+            parts.amountLength = text.endsWith(words) ? text.size() - words.size() : text.size();
+        }
+        label->setResult(text, parts);
     };
-    show(TotalFee, texts.TotalFee);
+    show(TotalFee, texts.TotalFee, {}, false);
     for (int row = 0; row < CharacterSlots; ++row) {
         if (names[row]->text() != texts.Names[row]) {
             names[row]->setText(texts.Names[row]);
             names[row]->setCursorPosition(0);
         }
     }
-    // A cost line starts with its row's name: the part to shorten where the line cannot fit.
     for (int row = 0; row < CharacterSlots; ++row)
-        show(costLines[row], texts.CostLines[row], texts.Names[row].size());
-    show(PerCharacter, texts.PerCharacter);
+        show(costLines[row], texts.CostLines[row], u" has cost you ", true);
+    show(PerCharacter, texts.PerCharacter, u" per character", false);
 }
 
 void Form1::tell(const QString &text)

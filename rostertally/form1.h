@@ -24,7 +24,7 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit Form1(const QLocale &currency = UserCurrencyLocale(), QWidget *parent = nullptr);
+    explicit Form1(const RegionalFormat &currency = UserCurrencyLocale(), QWidget *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,7 +50,7 @@ private:
     QWidget *periodStop() const;
     void keepOneTabStopInGroup();
 
-    QLocale currency;
+    RegionalFormat currency;
     QMessageBox *problem = nullptr;
     QQueue<QString> untold; // messages waiting for the open one to be dismissed
     PrintWatch *printWatch;

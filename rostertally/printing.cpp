@@ -5,12 +5,22 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinterInfo>
 #include <QWidget>
 
 #include <cups/cups.h>
 
+#include <atomic>
 #include <memory>
+
+struct PrintService
+{
+    explicit PrintService(int &stop) : stop(stop) {}
+
+    int &stop;
+    http_t *http = nullptr;
+    std::chrono::steady_clock::time_point deadline;
+    bool silent = false; // the last call gave up waiting for an answer
+};
 
 namespace {
 
@@ -19,49 +29,185 @@ namespace {
 constexpr int PageDpi = 1200;
 constexpr qreal WindowDpi = 96;
 
+// How often a wait on the service looks whether it should end: what ending the program can be
+// kept waiting by a service that does not answer.
+constexpr double LookEvery = 0.1; // seconds
+
+// The page goes out in pieces of this size, each one with the whole answer time of its own.
+constexpr qsizetype PieceSize = 64 * 1024;
+
 QString Tr(const char *text)
 {
     return QCoreApplication::translate("Printing", text);
 }
 
+QString Unreachable()
+{
+    return Tr("The print system cannot be reached, so nothing was printed. Check that the "
+              "printing service is running, then click Print again.");
+}
+
+QString Silent()
+{
+    return Tr("The print service does not answer, so nothing was printed. Check that the "
+              "printing service is running, then click Print again.");
+}
+
+bool Stopping(const PrintService &service)
+{
+    return std::atomic_ref<int>(service.stop).load() != 0;
+}
+
+int KeepWaiting(http_t *, void *data)
+{
+    auto &service = *static_cast<PrintService *>(data);
+    if (Stopping(service))
+        return 0;
+    if (std::chrono::steady_clock::now() >= service.deadline) {
+        service.silent = true;
+        return 0;
+    }
+    return 1;
+}
+
+void Close(PrintService &service)
+{
+    httpClose(service.http);
+    service.http = nullptr;
+}
+
+// Connects when there is no connection, and gives the next call its time to be answered.
+bool Ready(PrintService &service)
+{
+    service.silent = false;
+    service.deadline = std::chrono::steady_clock::now() + AnswerWithin;
+    if (service.http)
+        return true;
+    if (Stopping(service))
+        return false;
+    cupsSetServer(nullptr); // the server named now: settings may have changed since the last
+    service.http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                int(AnswerWithin.count()), &service.stop);
+    if (!service.http)
+        return false;
+    httpSetTimeout(service.http, LookEvery, KeepWaiting, &service);
+    return true;
+}
+
+// After a call without an answer the connection is in the middle of an exchange: the next call
+// starts on a new one.
+bool Answered(PrintService &service)
+{
+    if (!service.silent && !Stopping(service)
+        && cupsLastError() != IPP_STATUS_ERROR_INTERNAL
+        && cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        return true;
+    Close(service);
+    return false;
+}
+
+using Response = std::unique_ptr<ipp_t, void (*)(ipp_t *)>;
+
+Response Ask(PrintService &service, ipp_t *request, const char *resource)
+{
+    if (!Ready(service)) {
+        ippDelete(request);
+        return {nullptr, ippDelete};
+    }
+    Response response(cupsDoRequest(service.http, request, resource), ippDelete);
+    if (!Answered(service))
+        response.reset();
+    return response;
+}
+
 QByteArray Queue(const QString &printer)
 {
-    return printer.section(u'/', 0, 0).toLocal8Bit(); // without an instance name
+    return printer.section(u'/', 0, 0).toUtf8(); // without an instance name
 }
 
-// The state CUPS reports for a printer: stopped, and its latest message.
-struct PrinterState
+QByteArray PrinterUri(const QString &printer)
 {
-    bool stopped = false;
-    QString message;
-};
-
-PrinterState StateOf(const QString &printer)
-{
-    PrinterState state;
-    const QByteArray queue = Queue(printer);
-    std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
-        cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr),
-        [](cups_dest_t *d) { cupsFreeDests(1, d); });
-    if (!dest)
-        return state;
-    auto option = [&](const char *name) {
-        return QString::fromUtf8(cupsGetOption(name, dest->num_options, dest->options));
-    };
-    state.stopped = option("printer-state") == QString::number(IPP_PSTATE_STOPPED);
-    state.message = option("printer-state-message");
-    return state;
+    return "ipp://localhost/printers/" + Queue(printer);
 }
 
-QString StoppedProblem(const QString &printer, const PrinterState &state)
+QString Text(ipp_t *response, const char *name)
 {
-    if (state.message.isEmpty())
+    return QString::fromUtf8(ippGetString(ippFindAttribute(response, name, IPP_TAG_TEXT), 0, nullptr));
+}
+
+QString StoppedProblem(const QString &printer, const QString &message)
+{
+    if (message.isEmpty())
         return Tr("The printer %1 has stopped, so the page was not printed. Once the printer "
                   "works again, click Print again.")
             .arg(printer);
     return Tr("The printer %1 has stopped (%2), so the page was not printed. Once the printer "
               "works again, click Print again.")
-        .arg(printer, state.message);
+        .arg(printer, message);
+}
+
+// The paper a printer takes by default, from its media keyword.
+QPageSize PaperOf(const char *media)
+{
+    if (!media)
+        return {};
+    const pwg_media_t *size = pwgMediaForPWG(media);
+    if (!size)
+        size = pwgMediaForLegacy(media);
+    if (!size)
+        size = pwgMediaForPPD(media);
+    if (!size || size->width <= 0 || size->length <= 0)
+        return {};
+    return QPageSize(QSizeF(size->width / 100.0, size->length / 100.0), QPageSize::Millimeter);
+}
+
+PrintService *Connect(int &stop)
+{
+    return new PrintService(stop);
+}
+
+void Disconnect(PrintService *service)
+{
+    if (service)
+        Close(*service);
+    delete service;
+}
+
+PrinterChoice Choose(PrintService &service)
+{
+    PrinterChoice choice;
+    if (!Ready(service)) {
+        choice.problem = Unreachable();
+        return choice;
+    }
+    std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
+        cupsGetNamedDest(service.http, nullptr, nullptr),
+        [](cups_dest_t *d) { cupsFreeDests(1, d); });
+    if (!dest) {
+        const ipp_status_t status = cupsLastError();
+        if (!Answered(service))
+            choice.problem = service.silent ? Silent() : Unreachable();
+        else if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
+            choice.problem = Tr("There is no default printer. Choose one in the system's printer "
+                                "settings, then click Print again.");
+        else
+            choice.problem = Tr("The print system named no printer (%1), so nothing was printed.")
+                                 .arg(QString::fromUtf8(cupsLastErrorString()));
+        return choice;
+    }
+    auto option = [&](const char *name) {
+        return cupsGetOption(name, dest->num_options, dest->options);
+    };
+    choice.printer = QString::fromUtf8(dest->name);
+    if (dest->instance)
+        choice.printer += u'/' + QString::fromUtf8(dest->instance);
+    if (QByteArray(option("printer-state")) == QByteArray::number(IPP_PSTATE_STOPPED)) {
+        choice.problem =
+            StoppedProblem(choice.printer, QString::fromUtf8(option("printer-state-message")));
+        return choice;
+    }
+    choice.paper = PaperOf(option("media"));
+    return choice;
 }
 
 QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
@@ -90,108 +236,174 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
     return pdf;
 }
 
-PrintOutcome PrintOnDefaultPrinter(QWidget &widget, const QString &jobTitle)
+// As cupsCreateJob, which, when the service does not answer its first question, goes on to
+// look for the printer on the network through a connection of its own that waits a minute.
+int CreateJob(PrintService &service, const QByteArray &queue, const QByteArray &title)
 {
-    PrintOutcome outcome;
-    const QPrinterInfo printer = QPrinterInfo::defaultPrinter();
-    if (printer.isNull()) {
-        http_t *server = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC,
-                                      cupsEncryption(), 1, 1000, nullptr);
-        httpClose(server);
-        outcome.problem =
-            !server
-                ? Tr("The print system cannot be reached, so nothing was printed. Check that the "
-                     "printing service is running, then click Print again.")
-                : Tr("There is no default printer. Choose one in the system's printer settings, "
-                     "then click Print again.");
-        return outcome;
-    }
-    const QString name = printer.printerName();
-    if (const PrinterState state = StateOf(name); state.stopped) {
-        outcome.problem = StoppedProblem(name, state);
-        return outcome;
-    }
+    ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
+    const QByteArray uri = PrinterUri(QString::fromUtf8(queue));
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    const Response response = Ask(service, request, ("/printers/" + queue).constData());
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+        return 0;
+    return ippGetInteger(ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER), 0);
+}
 
-    const QByteArray pdf = PageOf(widget, printer.defaultPageSize(), jobTitle);
-
+PrintOutcome Send(PrintService &service, const QString &printer, const QByteArray &pdf,
+                  const QString &jobTitle)
+{
     // QPrinter hands its file to CUPS without looking at the answer, so a refused job would
     // pass for printed. The page goes to CUPS here instead, and every answer is read.
-    const QByteArray queue = Queue(name);
+    PrintOutcome outcome;
+    const QByteArray queue = Queue(printer);
     const QByteArray title = jobTitle.toUtf8();
     auto failed = [&] {
-        outcome.problem = Tr("The page could not be sent to the printer %1: %2")
-                              .arg(name, QString::fromUtf8(cupsLastErrorString()));
+        Answered(service);
+        outcome.problem = service.silent ? Silent()
+                                         : Tr("The page could not be sent to the printer %1: %2")
+                                               .arg(printer, QString::fromUtf8(cupsLastErrorString()));
         return outcome;
     };
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), title.constData(), 0,
-                                  nullptr);
-    if (job == 0)
-        return failed();
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, title.constData(),
-                          CUPS_FORMAT_PDF, 1)
-            != HTTP_STATUS_CONTINUE
-        || cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size()))
-               != HTTP_STATUS_CONTINUE
-        || cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) != IPP_STATUS_OK) {
-        failed();
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+    if (!Ready(service)) {
+        outcome.problem = Unreachable();
         return outcome;
     }
-    outcome.job = {name, job};
+    const int job = CreateJob(service, queue, title);
+    if (job == 0)
+        return failed();
+    outcome.job = {printer, job};
+    if (!Ready(service)
+        || cupsStartDocument(service.http, queue.constData(), job, title.constData(),
+                             CUPS_FORMAT_PDF, 1)
+               != HTTP_STATUS_CONTINUE)
+        return failed();
+    for (qsizetype at = 0; at < pdf.size(); at += PieceSize) {
+        const qsizetype length = std::min(PieceSize, pdf.size() - at);
+        if (!Ready(service)
+            || cupsWriteRequestData(service.http, pdf.constData() + at, size_t(length))
+                   != HTTP_STATUS_CONTINUE)
+            return failed();
+    }
+    if (!Ready(service))
+        return failed();
+    const ipp_status_t finished = cupsFinishDocument(service.http, queue.constData());
+    // Without an answer cupsFinishDocument gives the status of the request before: the page is
+    // with the service, but whether it takes it is not known.
+    if (service.silent) {
+        Answered(service);
+        outcome.unanswered = true;
+        return outcome;
+    }
+    if (finished != IPP_STATUS_OK)
+        return failed();
     return outcome;
 }
 
-JobProgress CheckJob(const QString &printer, int job, QString *problem)
+Response JobAttributes(PrintService &service, const PrintedJob &job)
 {
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job);
+    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job.id);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
-    const char *const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
-                  wanted);
-    std::unique_ptr<ipp_t, void (*)(ipp_t *)> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"),
-                                                       ippDelete);
-    if (!response)
-        return JobProgress::Waiting;
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    const char *const wanted[] = {"job-state", "job-state-reasons", "job-state-message",
+                                  "job-printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(wanted)), nullptr, wanted);
+    return Ask(service, request, "/");
+}
 
-    const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
+int StateOf(ipp_t *response)
+{
+    return ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
+}
+
+JobProgress Check(PrintService &service, const PrintedJob &job, QString *problem)
+{
+    const Response response = JobAttributes(service, job);
+    if (!response)
+        return JobProgress::Silent;
+    if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+        return JobProgress::Done; // gone from the service's history, so no longer its concern
+    const int state = StateOf(response.get());
     if (state == IPP_JSTATE_COMPLETED)
         return JobProgress::Done;
-    // A device that fails stops the printer, or sends the job back to wait for a retry: which
-    // one is the printer's error policy.
-    bool troubled = state >= IPP_JSTATE_STOPPED;
-    ipp_attribute_t *reasons = ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD);
-    for (int i = 0; i < ippGetCount(reasons); ++i) {
-        const QByteArray reason = ippGetString(reasons, i, nullptr);
+    if (state == IPP_JSTATE_CANCELED)
+        return JobProgress::Cancelled;
+
+    // A device that fails stops the printer, holds the job back for a retry or aborts it:
+    // which one is the printer's error policy.
+    bool troubled = state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_ABORTED;
+    QStringList reasons;
+    ipp_attribute_t *reasonList =
+        ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD);
+    for (int i = 0; i < ippGetCount(reasonList); ++i) {
+        const QByteArray reason = ippGetString(reasonList, i, nullptr);
         troubled |= reason == "printer-stopped" || reason == "resources-are-not-ready";
+        if (reason != "none" && reason != "job-incoming" && reason != "job-printing")
+            reasons << QString::fromLatin1(reason);
     }
-    const PrinterState printerState = StateOf(printer);
-    if (!troubled && !printerState.stopped)
+
+    ipp_t *printerRequest = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    const QByteArray uri = PrinterUri(job.printer);
+    ippAddString(printerRequest, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 uri.constData());
+    const char *const wanted[] = {"printer-state", "printer-state-message"};
+    ippAddStrings(printerRequest, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(wanted)), nullptr, wanted);
+    const Response printer = Ask(service, printerRequest, "/");
+    if (!printer)
+        return JobProgress::Silent;
+    troubled |= ippGetInteger(ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM), 0)
+                == IPP_PSTATE_STOPPED;
+    if (!troubled)
         return JobProgress::Waiting;
 
-    QString message = QString::fromUtf8(ippGetString(
-        ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT), 0, nullptr));
-    if (message.isEmpty())
-        message = printerState.message;
-    *problem = message.isEmpty()
+    // The printer's own words first; its keywords only where it gave none.
+    QString why = Text(printer.get(), "printer-state-message");
+    if (why.isEmpty())
+        why = Text(response.get(), "job-printer-state-message");
+    if (why.isEmpty())
+        why = reasons.join(QStringLiteral(", "));
+    *problem = why.isEmpty()
                    ? Tr("The printer %1 could not print the page. The page was taken back; once "
                         "the printer works again, click Print again.")
-                         .arg(printer)
+                         .arg(job.printer)
                    : Tr("The printer %1 could not print the page (%2). The page was taken back; "
                         "once the printer works again, click Print again.")
-                         .arg(printer, message);
+                         .arg(job.printer, why);
     return JobProgress::Failed;
 }
 
-void CancelJob(const QString &printer, int job)
+Withdrawal Withdraw(PrintService &service, const PrintedJob &job)
 {
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, Queue(printer).constData(), job, 0);
+    if (!Ready(service))
+        return Withdrawal::Unknown;
+    // Refused for a job that is already over; what it became is read below either way.
+    cupsCancelJob2(service.http, Queue(job.printer).constData(), job.id, 0);
+    if (!Answered(service))
+        return Withdrawal::Unknown;
+    const Response response = JobAttributes(service, job);
+    if (!response)
+        return Withdrawal::Unknown;
+    switch (StateOf(response.get())) {
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+        return Withdrawal::Withdrawn;
+    case IPP_JSTATE_COMPLETED:
+        return Withdrawal::Printed;
+    default:
+        return Withdrawal::Unknown;
+    }
 }
 
 } // namespace
 
 extern "C" Q_DECL_EXPORT const Printing *RostertallyPrinting()
 {
-    static const Printing printing{PrintOnDefaultPrinter, CheckJob, CancelJob};
+    static const Printing printing{Connect, Disconnect, Choose, PageOf, Send, Check, Withdraw};
     return &printing;
 }

@@ -1,42 +1,85 @@
 #pragma once
 
+#include <QByteArray>
+#include <QPageSize>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class QWidget;
 
-// A job CUPS has taken.
+// A connection to the print service, used by one thread at a time. Every call through it gives
+// up once the service has stayed silent for `AnswerWithin`, and at once when its stop flag is
+// set, so that the thread that waits on it can always be ended.
+struct PrintService;
+
+// Long enough for a busy print service to answer one request, short enough that a user who
+// clicked Print hears that nothing is happening before wondering.
+inline constexpr std::chrono::milliseconds AnswerWithin{5000};
+
+// The printer a page goes to, or the reason in plain words why there is none to use.
+struct PrinterChoice
+{
+    std::optional<QString> problem;
+    QString printer;
+    QPageSize paper; // invalid when the printer names none
+};
+
+// A job CUPS has made.
 struct PrintedJob
 {
     QString printer;
     int id = 0;
 };
 
-// A page handed to CUPS, or the reason in plain words why it could not be.
+// A page handed to CUPS, or the reason in plain words why it could not be. A job made for a page
+// that then could not follow is given too: it has to be withdrawn, or it may print later.
 struct PrintOutcome
 {
-    std::optional<QString> problem; // none when the page is with CUPS, as `job`
+    std::optional<QString> problem;
     PrintedJob job;
+    bool unanswered = false; // the page went out whole, and the service said nothing to it
 };
 
-enum class JobProgress { Waiting, Done, Failed };
+enum class JobProgress {
+    Waiting,
+    Done,   // printed, or gone from the service's history
+    Cancelled, // by someone else
+    Failed, // will not print as it is: withdraw it
+    Silent, // the service did not answer: nothing is known
+};
 
-// Printing lives in a module of its own, loaded on the first "&Print": Qt Print Support and
+enum class Withdrawal { Withdrawn, Printed, Unknown };
+
+// Printing lives in a module of its own, loaded on the first "&Print": Qt's PDF writer and
 // libcups with its libraries take the start some milliseconds and megabytes that the first
-// frame does not need.
+// frame does not need. Only `page` runs on the window's thread; everything that talks to the
+// print service runs on a thread of its own (see PrintWatch).
 struct Printing
 {
-    // Prints an image of the widget, as it shows now, on the default printer: one page, at the
-    // widget's physical size (96 device-independent pixels to the inch), with its text drawn
-    // at the printer's resolution. Nothing is sent to a printer that is paused.
-    PrintOutcome (*print)(QWidget &widget, const QString &jobTitle);
+    // `stop` is read by libcups itself while it connects, so it is an int: set it (through
+    // std::atomic_ref) to end every call on the connection within a tenth of a second.
+    PrintService *(*connect)(int &stop);
+    void (*disconnect)(PrintService *service);
+
+    // The default printer, and the paper it takes. A printer that is paused is no choice.
+    PrinterChoice (*choose)(PrintService &service);
+
+    // An image of the widget, as it shows now, as one page of PDF: at the widget's physical size
+    // (96 device-independent pixels to the inch), with its text drawn at the printer's
+    // resolution. On the widget's thread.
+    QByteArray (*page)(QWidget &widget, const QPageSize &paper, const QString &title);
+
+    PrintOutcome (*send)(PrintService &service, const QString &printer, const QByteArray &pdf,
+                         const QString &title);
 
     // What has become of a job so far. A job that waits for a printer that has stopped has
-    // failed: `problem` then says what stopped it.
-    JobProgress (*check)(const QString &printer, int job, QString *problem);
+    // failed: `problem` then says what stopped it, in the printer's own words where it has any.
+    JobProgress (*check)(PrintService &service, const PrintedJob &job, QString *problem);
 
-    void (*cancel)(const QString &printer, int job);
+    // Cancels the job and reads back that it is over.
+    Withdrawal (*withdraw)(PrintService &service, const PrintedJob &job);
 };
 
 // The printing module, loaded on first use; null with the reason in `error` when it cannot be.

@@ -1,34 +1,202 @@
 #include "printwatch.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+QString StoppedAnswering(const QString &printer)
+{
+    return QCoreApplication::translate(
+               "Printing",
+               "The print service has stopped answering while it holds the page for the printer "
+               "%1, so it is not known whether the page will print. If it cannot be printed, "
+               "this window says so once the service answers again.")
+        .arg(printer);
+}
+
+QString PrintedAfterAll(const QString &printer)
+{
+    return QCoreApplication::translate(
+               "Printing", "The print service has answered again, and the printer %1 has "
+                           "printed the page after all.")
+        .arg(printer);
+}
+
+QString NotPrinted(const QString &printer)
+{
+    return QCoreApplication::translate(
+               "Printing", "The print service has answered again: the page for the printer %1 "
+                           "was cancelled and not printed. Click Print again to print it.")
+        .arg(printer);
+}
+
+} // namespace
+
+// The print thread's side: one request at a time, in the order asked, and between them a look
+// at every job still followed.
+class PrintWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    PrintWorker(const Printing &printing, int &stop)
+        : printing(printing), stop(stop), service(printing.connect(stop))
+    {
+        timer.setInterval(PrintWatch::CheckEvery);
+        connect(&timer, &QTimer::timeout, this, &PrintWorker::follow);
+    }
+    ~PrintWorker() override { printing.disconnect(service); }
+
+    void choose() { emit chosen(printing.choose(*service)); }
+
+    void send(const QString &printer, const QByteArray &pdf, const QString &title)
+    {
+        const PrintOutcome outcome = printing.send(*service, printer, pdf, title);
+        if (outcome.problem)
+            emit told(*outcome.problem);
+        if (outcome.job.id == 0)
+            return;
+        // A job whose page could not follow is withdrawn: the user has been told it was not
+        // printed, which stays true unless the service, once it answers, printed it first.
+        Followed followed;
+        followed.job = outcome.job;
+        followed.withdrawing = followed.toldNotPrinted = outcome.problem.has_value();
+        if (outcome.unanswered) {
+            followed.toldSilent = followed.toldUnknown = true;
+            emit told(StoppedAnswering(outcome.job.printer));
+        }
+        jobs.push_back(followed);
+        timer.start();
+    }
+
+signals:
+    void chosen(const PrinterChoice &choice);
+    void told(const QString &message);
+
+private:
+    struct Followed
+    {
+        PrintedJob job;
+        bool withdrawing = false;
+        QString failure;           // told once the job is sure not to print
+        bool toldSilent = false;
+        bool toldNotPrinted = false; // its page could not follow, and the user was told so
+        bool toldUnknown = false;    // the user was told it may or may not print
+    };
+
+    bool stopping() const { return std::atomic_ref<int>(stop).load() != 0; }
+
+    // False while the job is still to be followed.
+    bool over(Followed &followed)
+    {
+        if (!followed.withdrawing) {
+            QString problem;
+            switch (printing.check(*service, followed.job, &problem)) {
+            case JobProgress::Waiting:
+                followed.toldSilent = false;
+                return false;
+            case JobProgress::Done:
+                return true;
+            case JobProgress::Cancelled:
+                if (followed.toldUnknown)
+                    emit told(NotPrinted(followed.job.printer));
+                return true;
+            case JobProgress::Silent:
+                return silent(followed);
+            case JobProgress::Failed:
+                followed.withdrawing = true;
+                followed.failure = problem;
+                break;
+            }
+        }
+        switch (printing.withdraw(*service, followed.job)) {
+        case Withdrawal::Withdrawn:
+            // Said only now: "taken back" is true once the service has the job cancelled.
+            if (!followed.failure.isEmpty())
+                emit told(followed.failure);
+            return true;
+        case Withdrawal::Printed:
+            // Only a page the user was told had not gone out: one that failed is told nothing.
+            if (followed.toldNotPrinted)
+                emit told(PrintedAfterAll(followed.job.printer));
+            return true;
+        case Withdrawal::Unknown:
+            return silent(followed);
+        }
+        return false;
+    }
+
+    bool silent(Followed &followed)
+    {
+        // Only a job the user believes to be printing needs the word; one being withdrawn was
+        // told about already, or is told about once withdrawn.
+        if (!followed.withdrawing && !followed.toldSilent && !stopping()) {
+            followed.toldSilent = followed.toldUnknown = true;
+            emit told(StoppedAnswering(followed.job.printer));
+        }
+        return false;
+    }
+
+    void follow()
+    {
+        for (auto it = jobs.begin(); it != jobs.end() && !stopping();)
+            it = over(*it) ? jobs.erase(it) : it + 1;
+        if (jobs.empty())
+            timer.stop();
+    }
+
+    const Printing &printing;
+    int &stop;
+    PrintService *service;
+    std::vector<Followed> jobs;
+    QTimer timer{this}; // moves to the print thread with its worker
+};
+
 PrintWatch::PrintWatch(QObject *parent) : QObject(parent)
 {
-    timer.setInterval(CheckEvery);
-    connect(&timer, &QTimer::timeout, this, &PrintWatch::check);
+    thread.setObjectName(QStringLiteral("print"));
 }
 
-void PrintWatch::watch(const Printing &with, const PrintedJob &printed)
+PrintWatch::~PrintWatch()
 {
-    printing = &with;
-    job = printed;
-    clock.start();
-    timer.start();
+    if (!worker)
+        return;
+    // Every wait on the service looks at `stop` within a tenth of a second, so the thread ends
+    // that soon, whatever the service does.
+    std::atomic_ref<int>(stop).store(1);
+    thread.quit();
+    thread.wait();
 }
 
-void PrintWatch::check()
+void PrintWatch::print(const Printing &printing, const QString &title, Render render)
 {
-    QString problem;
-    switch (printing->check(job.printer, job.id, &problem)) {
-    case JobProgress::Done:
-        timer.stop();
-        break;
-    case JobProgress::Failed:
-        timer.stop();
-        printing->cancel(job.printer, job.id);
-        emit failed(problem);
-        break;
-    case JobProgress::Waiting:
-        if (std::chrono::milliseconds(clock.elapsed()) > WatchFor)
-            timer.stop();
-        break;
+    if (!worker) {
+        worker = new PrintWorker(printing, stop);
+        worker->moveToThread(&thread);
+        connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
+        connect(worker, &PrintWorker::chosen, this, &PrintWatch::chosen);
+        connect(worker, &PrintWorker::told, this, &PrintWatch::told);
+        thread.start();
     }
+    pending.push_back({title, std::move(render)});
+    QMetaObject::invokeMethod(worker, &PrintWorker::choose, Qt::QueuedConnection);
 }
+
+void PrintWatch::chosen(const PrinterChoice &choice)
+{
+    const Pending asked = std::move(pending.front());
+    pending.pop_front();
+    if (choice.problem)
+        return emit told(*choice.problem);
+    const QByteArray pdf = asked.render(choice.paper);
+    QMetaObject::invokeMethod(
+        worker, [worker = worker, printer = choice.printer, pdf, title = asked.title] {
+            worker->send(printer, pdf, title);
+        },
+        Qt::QueuedConnection);
+}
+
+#include "printwatch.moc"

@@ -2,36 +2,55 @@
 
 #include "printing.h"
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
+#include <QThread>
 
-#include <chrono>
+#include <atomic>
+#include <deque>
+#include <functional>
 
-// A printer that fails does so within moments of taking a job. The watch follows a job that
-// long, so that the user hears of a failure, and withdraws a failed job so that it does not
-// print later by surprise. A job still waiting after that is a busy printer, not a broken one.
+class PrintWorker;
+
+// Prints pages and follows each job until it is over, so that the user hears of every failure
+// and a failed job is withdrawn before it can print later by surprise.
+//
+// Every call to the print service runs on a thread of its own: a service that stalls, or a
+// server that takes the connection and never answers, would otherwise hold the window still
+// for as long as libcups waits (minutes). Each call there gives up after AnswerWithin, and all
+// of them at once when the watch ends, so that closing the window never waits on the service.
 class PrintWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds CheckEvery{100};
-    static constexpr std::chrono::milliseconds WatchFor{1500};
+    // How often a followed job is looked at.
+    static constexpr std::chrono::milliseconds CheckEvery{250};
+
+    using Render = std::function<QByteArray(const QPageSize &paper)>;
 
     explicit PrintWatch(QObject *parent = nullptr);
+    ~PrintWatch() override;
 
-    // Follows the job, in place of any job followed before.
-    void watch(const Printing &printing, const PrintedJob &job);
+    // Finds the default printer off this thread, has `render` draw the page for its paper here,
+    // hands the page over off this thread again and follows the job. Each call is a job of its
+    // own; every outcome worth telling comes as `told`.
+    void print(const Printing &printing, const QString &title, Render render);
 
 signals:
-    void failed(const QString &problem);
+    void told(const QString &message);
 
 private:
-    void check();
+    void chosen(const PrinterChoice &choice);
 
-    const Printing *printing = nullptr;
-    PrintedJob job;
-    QTimer timer;
-    QElapsedTimer clock;
+    struct Pending
+    {
+        QString title;
+        Render render;
+    };
+
+    // Read by libcups while it connects: an int, written and read here through atomic_ref.
+    alignas(std::atomic_ref<int>::required_alignment) int stop = 0;
+    QThread thread;
+    PrintWorker *worker = nullptr;
+    std::deque<Pending> pending; // printers asked for, in order
 };

@@ -1,43 +1,75 @@
 #pragma once
 
 #include <QLabel>
-#include <QTextOption>
+#include <QList>
+#include <QRectF>
 
-// A result the window writes: it fits on its own, in the largest size of the window's font at
-// which it fits, down to the floor; past that the start of the text (a name) is shortened in the
-// middle so that the rest (the amount) still shows whole. An amount too long for a line even so
-// is broken between digits rather than run past the edge. text() stays whole for screen readers,
-// copying and the fee rules; a tooltip shows it where it was shortened.
+#include <memory>
+
+class QTextLayout;
+
+// A result the window writes, drawn by the label itself. It fits on its own, in the largest size
+// of the window's font at which it fits, down to the floor; past that the name at its start is
+// shortened in the middle, keeping as much of it as fits, so that the rest shows whole. An amount
+// never breaks inside: the line breaks before it, and only an amount wider than the whole label
+// breaks, at a group separator. text() stays whole and plain for screen readers, copying and the
+// fee rules; a tooltip shows it where it was shortened.
 //
-// The paragraph is always left to right: the window is, and an amount in an Arabic locale would
-// otherwise turn the whole line around.
+// A name is plain text, and its direction stays inside it: the line reads left to right from the
+// left edge whatever the name holds, as the window does (an amount in an Arabic locale would
+// otherwise turn the whole line around too).
 class ResultLabel : public QLabel
 {
 public:
+    // Where the parts of a result stand in its text.
+    struct Parts
+    {
+        qsizetype nameLength = 0; // the name at the start, which may be shortened
+        qsizetype amountStart = 0;
+        qsizetype amountLength = 0;
+        QString groupSeparator; // where an amount wider than the whole label may break
+    };
+
+    // One line as drawn: its text in the characters of text(), and where its ink lies.
+    struct Line
+    {
+        QString text;
+        QRectF ink;
+    };
+
     explicit ResultLabel(QWidget *parent = nullptr);
+    ~ResultLabel() override;
 
     void setBaseFont(const QFont &font);
-    // The first `shortenable` characters of `text` may be shortened.
-    void setResult(const QString &text, qsizetype shortenable = 0);
+    void setResult(const QString &text, const Parts &parts);
 
+    // What is drawn, in the characters of text(): the same, or with the name shortened.
     QString shownText() const { return shown; }
-
-private:
-    // Whether the text shows otherwise than QLabel would show it, shortened or broken.
-    bool drawnHere() const { return shown != text() || shownWrap != QTextOption::WordWrap; }
+    QList<Line> shownLines() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    void layOut(class QTextDocument &document, const QFont &font, const QString &text,
-                QTextOption::WrapMode wrap) const;
-    bool fits(const QFont &font, const QString &text, QTextOption::WrapMode wrap) const;
-    QString shortened(const QFont &font, const QString &text, QTextOption::WrapMode wrap) const;
+    struct Drawing;
+
+    std::unique_ptr<Drawing> drawingFor(const QFont &font, const QString &shownText,
+                                        qsizetype nameLength, bool breakAtGroups,
+                                        bool touching) const;
+    void select(qsizetype from, qsizetype to);
+    qsizetype positionAt(QPointF point) const;
 
     QFont base;
-    qsizetype shortenable = 0;
+    Parts parts;
     QString shown;
-    QTextOption::WrapMode shownWrap = QTextOption::WordWrap;
+    std::unique_ptr<Drawing> drawing;
+    QString tip; // the whole line as a tooltip shows it: plain text, its name isolated
+    bool pressed = false;
+    QPoint pressedAt;
+    qsizetype anchor = 0; // where a selection by the mouse started, in the shown text
 };

@@ -34,7 +34,7 @@ const StepKind MpKind{BoostLedger::MpStep, &BoostDisplay::Text2, &BoostDisplay::
 // Works the whole step out first and changes the ledger and the texts only when every part of it
 // fits, so that a failed step leaves no half-written totals.
 std::optional<BoostFailure> Step(BoostLedger &ledger, BoostDisplay &display, const StepKind &kind,
-                                 const QLocale &numbers)
+                                 const RegionalFormat &numbers)
 {
     const std::optional<double> points = ReadNumber(display.*kind.entry, numbers, numbers);
     if (!points)
@@ -78,12 +78,12 @@ std::optional<BoostFailure> Step(BoostLedger &ledger, BoostDisplay &display, con
 
 } // namespace
 
-std::optional<BoostFailure> BoostLedger::AddHp(BoostDisplay &display, const QLocale &numbers)
+std::optional<BoostFailure> BoostLedger::AddHp(BoostDisplay &display, const RegionalFormat &numbers)
 {
     return Step(*this, display, HpKind, numbers);
 }
 
-std::optional<BoostFailure> BoostLedger::AddMp(BoostDisplay &display, const QLocale &numbers)
+std::optional<BoostFailure> BoostLedger::AddMp(BoostDisplay &display, const RegionalFormat &numbers)
 {
     return Step(*this, display, MpKind, numbers);
 }

@@ -55,9 +55,9 @@ struct BoostLedger
     qint32 TotalAdds = 0;
 
     std::optional<BoostFailure> AddHp(BoostDisplay &display,
-                                      const QLocale &numbers = UserNumberLocale());
+                                      const RegionalFormat &numbers = UserNumberLocale());
     std::optional<BoostFailure> AddMp(BoostDisplay &display,
-                                      const QLocale &numbers = UserNumberLocale());
+                                      const RegionalFormat &numbers = UserNumberLocale());
     void ClearData(BoostDisplay &display);
 
     bool operator==(const BoostLedger &) const = default;

@@ -3,18 +3,20 @@
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
-#include <variant>
 
 namespace {
 
@@ -33,93 +35,39 @@ enum class SystemColour {
     ButtonText = 18,
 };
 
-// Each classic system colour as the QPalette role that platform themes fill from it.
-QPalette::ColorRole Role(SystemColour colour)
+// The roles a control's classic pair of system colours is drawn in. Each pair is drawn as a pair
+// of roles that every colour scheme makes readable together, not colour by colour: a scheme only
+// promises that a text role reads on its own background. The captions' pair, a text colour
+// behind highlight text, is black behind white in the standard scheme; the role that is black
+// there is the view's text, so the captions are the view turned round, text behind base. That
+// keeps the window black with white captions in a light scheme, and readable in a dark or
+// high-contrast one, where the classic text colours are light and highlight text is light too
+// (mapped colour by colour, a dark scheme's captions are white on white: contrast 1 : 1); turned
+// round, a dark scheme's captions are its dark view colour on its light text colour. The
+// window's background, the window-frame colour, is the captions' background, so that the
+// captions stand on it as one block.
+struct Roles
 {
-    switch (colour) {
-    case SystemColour::WindowFrame: // no role of its own; Qt draws plain frame lines in WindowText
-        return QPalette::WindowText;
-    case SystemColour::MenuText: // the theme gives menus their text colour through Text
-        return QPalette::Text;
+    QPalette::ColorRole back, fore;
+};
+
+Roles RolesFor(SystemColour back, SystemColour fore)
+{
+    if (back == SystemColour::ButtonFace && fore == SystemColour::ButtonText)
+        return {QPalette::Button, QPalette::ButtonText};
+    switch (back) {
+    case SystemColour::WindowFrame:
+    case SystemColour::MenuText:
     case SystemColour::WindowText:
-        return QPalette::WindowText;
-    case SystemColour::HighlightText:
-        return QPalette::HighlightedText;
-    case SystemColour::ButtonFace:
-        return QPalette::Button;
     case SystemColour::ButtonText:
-        return QPalette::ButtonText;
-    case SystemColour::Default:
+        if (fore == SystemColour::HighlightText)
+            return {QPalette::Text, QPalette::Base};
+        break;
+    default:
         break;
     }
     Q_UNREACHABLE();
 }
-
-enum class Kind { Caption, Readout, Entry, Button, Picture };
-
-// Where the table puts a control the code works with; none for captions and pictures.
-using Member = std::variant<std::monostate, QLabel *Form1Controls::*, QLineEdit *Form1Controls::*,
-                            QPushButton *Form1Controls::*>;
-
-struct Control
-{
-    const char *name;
-    Member member;
-    Kind kind;
-    int left, top, width, height; // twips
-    const char *text;             // a picture's drawing for twice the density
-    SystemColour back = SystemColour::Default, fore = SystemColour::Default;
-    // For a screen reader: a readout's description (its name is the text it shows), or an
-    // entry's or a picture's name.
-    const char *spoken = nullptr;
-    const BuiltPicture *picture = nullptr;
-};
-
-using F = Form1Controls;
-constexpr SystemColour MenuText = SystemColour::MenuText;
-constexpr SystemColour WindowFrame = SystemColour::WindowFrame;
-constexpr SystemColour WindowText = SystemColour::WindowText;
-constexpr SystemColour Highlight = SystemColour::HighlightText;
-constexpr SystemColour Face = SystemColour::ButtonFace;
-constexpr SystemColour ButtonText = SystemColour::ButtonText;
-constexpr SystemColour Default = SystemColour::Default;
-const std::monostate None;
-
-const Control Controls[] = {
-    {"Label1", None, Kind::Caption, 480, 240, 975, 255, "HP GAINED", MenuText, Highlight},
-    {"Label2", None, Kind::Caption, 480, 600, 975, 255, "MP GAINED", WindowFrame, Highlight},
-    {"Label3", None, Kind::Caption, 480, 960, 1695, 255, "EXP NEEDED FOR HP",
-     WindowText, Highlight},
-    {"Label4", None, Kind::Caption, 480, 1320, 1695, 255, "EXP NEEDED FOR MP",
-     ButtonText, Highlight},
-    {"Label5", None, Kind::Caption, 480, 1680, 1695, 255, "TOTAL EXP NEEDED",
-     ButtonText, Highlight},
-    {"Label6", None, Kind::Caption, 480, 2040, 1695, 255, "CURRENT HP", ButtonText, Highlight},
-    {"Label7", None, Kind::Caption, 480, 2400, 1695, 255, "CURRENT MP", ButtonText, Highlight},
-    {"Label12", &F::Label12, Kind::Readout, 3000, 240, 1095, 255, "",
-     Face, ButtonText, "HP GAINED"},
-    {"Label11", &F::Label11, Kind::Readout, 3000, 600, 1095, 255, "",
-     Face, ButtonText, "MP GAINED"},
-    {"Label10", &F::Label10, Kind::Readout, 3000, 960, 1095, 255, "", Face, ButtonText,
-     "EXP NEEDED FOR HP"},
-    {"Label9", &F::Label9, Kind::Readout, 3000, 1320, 1095, 255, "", Face, ButtonText,
-     "EXP NEEDED FOR MP"},
-    {"Label8", &F::Label8, Kind::Readout, 3000, 1680, 1095, 255, "", Face, ButtonText,
-     "TOTAL EXP NEEDED"},
-    {"Label13", &F::Label13, Kind::Readout, 4560, 960, 615, 255, "", Face, ButtonText, "HP steps"},
-    {"Label14", &F::Label14, Kind::Readout, 4560, 1320, 615, 255, "", Face, ButtonText, "MP steps"},
-    {"Label15", &F::Label15, Kind::Readout, 4560, 1680, 615, 255, "", Face, ButtonText,
-     "HP and MP steps"},
-    {"Text1", &F::Text1, Kind::Entry, 3000, 2040, 1095, 285, "0", Default, Default, "CURRENT HP"},
-    {"Text2", &F::Text2, Kind::Entry, 3000, 2400, 1095, 285, "0", Default, Default, "CURRENT MP"},
-    {"Command1", &F::Command1, Kind::Button, 1440, 2880, 1095, 495, "Add 50 HP"},
-    {"Command2", &F::Command2, Kind::Button, 2760, 2880, 1095, 495, "Add 25 MP"},
-    {"Command3", &F::Command3, Kind::Button, 4080, 2880, 1095, 495, "Clear Data"},
-    {"Image1", None, Kind::Picture, 6120, 1080, 2220, 1920, ":/art/character@2x.png", Default,
-     Default, "A hooded mage with a glowing staff", &CharacterPicture},
-    {"Image2", None, Kind::Picture, 120, 3600, 8895, 1635, ":/art/banner@2x.png", Default,
-     Default, "Velmorath Reckoner: HP, MP and EXP boost calculator", &BannerPicture},
-};
 
 // Texts keep the user's font where they fit their fixed-size controls. Where one would be cut
 // off, it is set in the largest smaller size of the same font that fits, in these steps, but
@@ -147,11 +95,44 @@ bool Shrink(QFont &font)
     return true;
 }
 
-// Whether the control shows all of its text in the font: one line tall, and as wide as the text
-// (an entry scrolls instead, and shows its start when it is left).
-bool ShowsWhole(const QWidget *control, const QFont &font)
+// The font's size times `scale`, down to its own step: the largest smaller size whose text is at
+// most `scale` times as large. False where that passes the smallest size.
+bool Scale(QFont &font, qreal scale)
+{
+    if (font.pixelSize() > 0) {
+        const int scaled = int(std::floor(font.pixelSize() * scale));
+        if (scaled < SmallestPixelSize)
+            return false;
+        font.setPixelSize(scaled);
+        return true;
+    }
+    // A size in points is drawn at the nearest whole number of pixels, which is what the text's
+    // measure scales with.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal pixelsPerPoint = (screen ? screen->logicalDotsPerInchY() : 96) / 72;
+    const int pixels = int(std::floor(std::round(font.pointSizeF() * pixelsPerPoint) * scale));
+    qreal points = std::floor((pixels + 0.5) / pixelsPerPoint / PointSizeStep) * PointSizeStep;
+    while (points >= SmallestPointSize && std::round(points * pixelsPerPoint) > pixels)
+        points -= PointSizeStep;
+    if (points < SmallestPointSize)
+        return false;
+    font.setPointSizeF(points);
+    return true;
+}
+
+// How the control shows its text in the font: 1 where it shows all of it, one line tall and as
+// wide as the text (an entry scrolls instead, and shows its start when it is left); below 1
+// where it does not, about the factor the font's size would have to be scaled by.
+qreal Room(const QWidget *control, const QFont &font)
 {
     const QFontMetrics metrics(font);
+    // What grows with the font against the room it has, each way.
+    auto room = [](QSize text, QSize space) {
+        if (text.width() <= space.width() && text.height() <= space.height())
+            return 1.0;
+        return std::min({qreal(space.width()) / std::max(1, text.width()),
+                         qreal(space.height()) / std::max(1, text.height()), 0.999});
+    };
     if (const auto *label = qobject_cast<const QLabel *>(control)) {
         // The room QLabel's size hint asks for: the text, an 'x' beside it in a frame (half on
         // either side), and the frame. The hint itself would lay a selectable label's text out
@@ -160,8 +141,8 @@ bool ShowsWhole(const QWidget *control, const QFont &font)
                                             label->text()).size();
         if (label->frameWidth() > 0 && label->indent() < 0)
             needed.rwidth() += metrics.horizontalAdvance(u'x');
-        needed += QSize(2 * label->frameWidth(), 2 * label->frameWidth());
-        return needed.width() <= label->width() && needed.height() <= label->height();
+        const int frame = 2 * label->frameWidth();
+        return room(needed, label->size() - QSize(frame, frame));
     }
     if (const auto *button = qobject_cast<const QPushButton *>(control)) {
         QStyleOptionButton option;
@@ -169,36 +150,48 @@ bool ShowsWhole(const QWidget *control, const QFont &font)
         option.text = button->text();
         // The style's margin keeps the text off the button's edge.
         const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
-        const QRect room = button->style()
-                               ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
-                               .adjusted(margin / 2, 0, -margin / 2, 0);
-        return metrics.horizontalAdvance(button->text()) <= room.width()
-            && metrics.height() <= room.height();
+        const QRect space = button->style()
+                                ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                                .adjusted(margin / 2, 0, -margin / 2, 0);
+        return room(QSize(metrics.horizontalAdvance(button->text()), metrics.height()),
+                    space.size());
     }
     if (const auto *entry = qobject_cast<const QLineEdit *>(control)) {
         QStyleOptionFrame option;
         option.initFrom(entry);
         option.lineWidth =
             entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
-        const QRect room = entry->style()
-                               ->subElementRect(QStyle::SE_LineEditContents, &option, entry)
-                               .marginsRemoved(entry->textMargins());
-        return metrics.height() <= room.height();
+        const QRect space = entry->style()
+                                ->subElementRect(QStyle::SE_LineEditContents, &option, entry)
+                                .marginsRemoved(entry->textMargins());
+        return room(QSize(0, metrics.height()), space.size());
     }
-    return true;
+    return 1;
 }
 
 // The one fitting rule: the controls of a group get the window's font, or the largest smaller
 // size of it in which every one of them shows its whole text. Controls that read as one share
-// one size.
+// one size. Each size tried builds a font engine, about a million instructions, so the first
+// tried after the window's font is the one the tightest control's measure points to.
 void Fit(const QFont &windowFont, const QList<QWidget *> &group)
 {
-    QFont font = windowFont;
-    auto allShowWhole = [&] {
-        return std::all_of(group.begin(), group.end(),
-                           [&](const QWidget *control) { return ShowsWhole(control, font); });
+    auto tightest = [&](const QFont &font) {
+        qreal scale = 1;
+        for (const QWidget *control : group)
+            scale = std::min(scale, Room(control, font));
+        return scale;
     };
-    while (!allShowWhole() && Shrink(font)) {
+    QFont font = windowFont;
+    const qreal scale = tightest(font);
+    if (scale < 1) {
+        if (!Scale(font, scale)) { // the smallest size, where the control cuts the text off
+            if (font.pixelSize() > 0)
+                font.setPixelSize(std::min(font.pixelSize(), SmallestPixelSize));
+            else
+                font.setPointSizeF(std::min(font.pointSizeF(), SmallestPointSize));
+        }
+        while (tightest(font) < 1 && Shrink(font)) {
+        }
     }
     for (QWidget *control : group)
         control->setFont(font);
@@ -228,62 +221,21 @@ QPixmap Picture(const BuiltPicture &picture, const QString &sharpPath, qreal rat
     return QPixmap::fromImage(picture.image());
 }
 
-QWidget *Create(const Control &c, QWidget *parent, Form1Controls &ui)
+// Places a control by the window's geometry, in twips.
+template <typename Widget>
+Widget *Placed(Widget *control, const char *name, int left, int top, int width, int height)
 {
-    QWidget *widget = nullptr;
-    switch (c.kind) {
-    case Kind::Caption:
-    case Kind::Readout: {
-        auto *label = new QLabel(QString::fromUtf8(c.text), parent);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        if (c.kind == Kind::Readout) {
-            label->setFrameStyle(QFrame::Box | QFrame::Plain);
-            // Selectable with the mouse and copied with Ctrl+C or the context menu; not with
-            // the keyboard, which would make each readout a stop for Tab.
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            label->setAccessibleDescription(QString::fromUtf8(c.spoken));
-        }
-        widget = label;
-        break;
-    }
-    case Kind::Entry:
-        widget = new QLineEdit(QString::fromUtf8(c.text), parent);
-        widget->setAccessibleName(QString::fromUtf8(c.spoken));
-        break;
-    case Kind::Button: {
-        auto *button = new QPushButton(QString::fromUtf8(c.text), parent);
-        button->setAutoDefault(false);
-        widget = button;
-        break;
-    }
-    case Kind::Picture: {
-        // Shown at its own size from the top left; the banner is the GIF's first frame, still.
-        auto *picture = new QLabel(parent);
-        picture->setPixmap(
-            Picture(*c.picture, QString::fromUtf8(c.text), parent->devicePixelRatioF()));
-        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        picture->setAccessibleName(QString::fromUtf8(c.spoken));
-        widget = picture;
-        break;
-    }
-    }
-    widget->setObjectName(QString::fromLatin1(c.name));
-    widget->setGeometry(c.left / Twips, c.top / Twips, c.width / Twips, c.height / Twips);
-    if (c.back != SystemColour::Default) {
-        widget->setAutoFillBackground(true);
-        widget->setBackgroundRole(Role(c.back));
-        widget->setForegroundRole(Role(c.fore));
-    }
-    std::visit(
-        [&](auto member) {
-            if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(ui.*member)>>;
-                ui.*member = qobject_cast<Widget *>(widget);
-                Q_ASSERT(ui.*member); // the member is of the kind's class
-            }
-        },
-        c.member);
-    return widget;
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(left / Twips, top / Twips, width / Twips, height / Twips);
+    return control;
+}
+
+void Colour(QWidget *control, SystemColour back, SystemColour fore)
+{
+    const Roles roles = RolesFor(back, fore);
+    control->setAutoFillBackground(true);
+    control->setBackgroundRole(roles.back);
+    control->setForegroundRole(roles.fore);
 }
 
 // What the numbers in a failure's sentence are, in the order of their placeholders.
@@ -357,41 +309,111 @@ void ShowStart(QLineEdit *entry)
 
 } // namespace
 
-Form1::Form1(const QLocale &numbers, QWidget *parent) : QWidget(parent), numbers(numbers)
+Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), numbers(numbers)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Velmorath Reckoner"));
     setFixedSize(ClientWidth / Twips, ClientHeight / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setAutoFillBackground(true);
-    setBackgroundRole(Role(SystemColour::WindowFrame));
+    setBackgroundRole(RolesFor(SystemColour::WindowFrame, SystemColour::HighlightText).back);
 
-    QList<QWidget *> captions;
-    for (const Control &control : Controls) {
-        QWidget *widget = Create(control, this, ui);
-        if (control.kind == Kind::Caption)
-            captions << widget;
-    }
+    createControls();
     // The window reads as one size: the fixed texts share the largest that fits them all. The
     // entries take it too, and each readout is fitted from it on its own as its value changes.
-    Fit(font(), captions + QList<QWidget *>{ui.Command1, ui.Command2, ui.Command3});
-    textFont = ui.Command1->font();
-    Fit(textFont, {ui.Text1, ui.Text2});
-    for (QLabel *readout : {ui.Label8, ui.Label9, ui.Label10, ui.Label11, ui.Label12, ui.Label13,
-                            ui.Label14, ui.Label15})
+    Fit(font(), {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Command1, Command2,
+                 Command3});
+    textFont = Command1->font();
+    Fit(textFont, {Text1, Text2});
+    for (QLabel *readout : {Label8, Label9, Label10, Label11, Label12, Label13,
+                            Label14, Label15})
         readout->setFont(textFont);
-    for (QLineEdit *entry : {ui.Text1, ui.Text2})
-        entry->installEventFilter(this);
 
-    setTabOrder(ui.Command1, ui.Command2);
-    setTabOrder(ui.Command2, ui.Command3);
-    setTabOrder(ui.Command3, ui.Text1);
-    setTabOrder(ui.Text1, ui.Text2);
-    ui.Command1->setFocus();
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    setTabOrder(Command3, Text1);
+    setTabOrder(Text1, Text2);
+    Command1->setFocus();
 
-    connect(ui.Command1, &QPushButton::clicked, this, &Form1::addHp);
-    connect(ui.Command2, &QPushButton::clicked, this, &Form1::addMp);
-    connect(ui.Command3, &QPushButton::clicked, this, &Form1::clearData);
+    connect(Command1, &QPushButton::clicked, this, &Form1::addHp);
+    connect(Command2, &QPushButton::clicked, this, &Form1::addMp);
+    connect(Command3, &QPushButton::clicked, this, &Form1::clearData);
+}
+
+void Form1::createControls()
+{
+    using enum SystemColour;
+    // Each caption names its row, in highlight text on a classic text colour (see RolesFor).
+    auto caption = [this](const char *name, int left, int top, int width, int height,
+                          const char *text, SystemColour back) {
+        auto *label = Placed(new QLabel(QString::fromUtf8(text), this), name, left, top, width,
+                             height);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Colour(label, back, HighlightText);
+        return label;
+    };
+    // A readout's accessible name is the value it shows; its description says what that is.
+    auto readout = [this](const char *name, int left, int top, int width, int height,
+                          const char *spoken) {
+        auto *label = Placed(new QLabel(this), name, left, top, width, height);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        // Selectable with the mouse and copied with Ctrl+C or the context menu; not with the
+        // keyboard, which would make each readout a stop for Tab.
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setAccessibleDescription(QString::fromUtf8(spoken));
+        Colour(label, ButtonFace, ButtonText);
+        return label;
+    };
+    auto entry = [this](const char *name, int left, int top, int width, int height,
+                        const char *spoken) {
+        auto *line = Placed(new QLineEdit(QStringLiteral("0"), this), name, left, top, width,
+                            height);
+        line->setAccessibleName(QString::fromUtf8(spoken));
+        line->installEventFilter(this); // shows its start when left
+        return line;
+    };
+    auto button = [this](const char *name, int left, int top, int width, int height,
+                         const char *text) {
+        auto *push = Placed(new QPushButton(QString::fromUtf8(text), this), name, left, top,
+                            width, height);
+        push->setAutoDefault(false);
+        return push;
+    };
+    // Shown at its own size from the top left; the banner is the GIF's first frame, still.
+    auto picture = [this](const char *name, int left, int top, int width, int height,
+                          const BuiltPicture &pixels, const char *sharpPath, const char *spoken) {
+        auto *label = Placed(new QLabel(this), name, left, top, width, height);
+        label->setPixmap(Picture(pixels, QString::fromUtf8(sharpPath), devicePixelRatioF()));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setAccessibleName(QString::fromUtf8(spoken));
+        return label;
+    };
+
+    Label1 = caption("Label1", 480, 240, 975, 255, "HP GAINED", MenuText);
+    Label2 = caption("Label2", 480, 600, 975, 255, "MP GAINED", WindowFrame);
+    Label3 = caption("Label3", 480, 960, 1695, 255, "EXP NEEDED FOR HP", WindowText);
+    Label4 = caption("Label4", 480, 1320, 1695, 255, "EXP NEEDED FOR MP", ButtonText);
+    Label5 = caption("Label5", 480, 1680, 1695, 255, "TOTAL EXP NEEDED", ButtonText);
+    Label6 = caption("Label6", 480, 2040, 1695, 255, "CURRENT HP", ButtonText);
+    Label7 = caption("Label7", 480, 2400, 1695, 255, "CURRENT MP", ButtonText);
+    Label12 = readout("Label12", 3000, 240, 1095, 255, "HP GAINED");
+    Label11 = readout("Label11", 3000, 600, 1095, 255, "MP GAINED");
+    Label10 = readout("Label10", 3000, 960, 1095, 255, "EXP NEEDED FOR HP");
+    Label9 = readout("Label9", 3000, 1320, 1095, 255, "EXP NEEDED FOR MP");
+    Label8 = readout("Label8", 3000, 1680, 1095, 255, "TOTAL EXP NEEDED");
+    Label13 = readout("Label13", 4560, 960, 615, 255, "HP steps");
+    Label14 = readout("Label14", 4560, 1320, 615, 255, "MP steps");
+    Label15 = readout("Label15", 4560, 1680, 615, 255, "HP and MP steps");
+    Text1 = entry("Text1", 3000, 2040, 1095, 285, "CURRENT HP");
+    Text2 = entry("Text2", 3000, 2400, 1095, 285, "CURRENT MP");
+    Command1 = button("Command1", 1440, 2880, 1095, 495, "Add 50 HP");
+    Command2 = button("Command2", 2760, 2880, 1095, 495, "Add 25 MP");
+    Command3 = button("Command3", 4080, 2880, 1095, 495, "Clear Data");
+    picture("Image1", 6120, 1080, 2220, 1920, CharacterPicture, ":/art/character@2x.png",
+            "A hooded mage with a glowing staff");
+    picture("Image2", 120, 3600, 8895, 1635, BannerPicture, ":/art/banner@2x.png",
+            "Velmorath Reckoner: HP, MP and EXP boost calculator");
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -410,7 +432,7 @@ void Form1::addHp()
 {
     BoostDisplay texts = displayed();
     if (const auto failure = ledger.AddHp(texts, numbers))
-        return report(*failure, ui.Text1);
+        return report(*failure, Text1);
     display(texts);
 }
 
@@ -418,7 +440,7 @@ void Form1::addMp()
 {
     BoostDisplay texts = displayed();
     if (const auto failure = ledger.AddMp(texts, numbers))
-        return report(*failure, ui.Text2);
+        return report(*failure, Text2);
     display(texts);
 }
 
@@ -431,24 +453,24 @@ void Form1::clearData()
 
 BoostDisplay Form1::displayed() const
 {
-    return {ui.Text1->text(),   ui.Text2->text(),   ui.Label8->text(),  ui.Label9->text(),
-            ui.Label10->text(), ui.Label11->text(), ui.Label12->text(), ui.Label13->text(),
-            ui.Label14->text(), ui.Label15->text()};
+    return {Text1->text(),   Text2->text(),   Label8->text(),  Label9->text(),
+            Label10->text(), Label11->text(), Label12->text(), Label13->text(),
+            Label14->text(), Label15->text()};
 }
 
 void Form1::display(const BoostDisplay &texts)
 {
     // Setting an entry's text moves its cursor to the end; leave entries the step did not touch.
-    for (const auto &[entry, text] : {std::pair{ui.Text1, texts.Text1}, {ui.Text2, texts.Text2}}) {
+    for (const auto &[entry, text] : {std::pair{Text1, texts.Text1}, {Text2, texts.Text2}}) {
         if (entry->text() != text) {
             entry->setText(text);
             ShowStart(entry);
         }
     }
     const std::pair<QLabel *, const QString &> readouts[] = {
-        {ui.Label8, texts.Label8},   {ui.Label9, texts.Label9},   {ui.Label10, texts.Label10},
-        {ui.Label11, texts.Label11}, {ui.Label12, texts.Label12}, {ui.Label13, texts.Label13},
-        {ui.Label14, texts.Label14}, {ui.Label15, texts.Label15}};
+        {Label8, texts.Label8},   {Label9, texts.Label9},   {Label10, texts.Label10},
+        {Label11, texts.Label11}, {Label12, texts.Label12}, {Label13, texts.Label13},
+        {Label14, texts.Label14}, {Label15, texts.Label15}};
     for (const auto &[label, text] : readouts) {
         if (label->text() != text) {
             label->setText(text);
@@ -473,11 +495,11 @@ void Form1::report(BoostFailure failure, QLineEdit *stepEntry)
         text = sentence.arg(NumberText(MpExample, numbers));
         break;
     case Figures::ExpRange:
-        text = sentence.arg(numbers.toString(std::numeric_limits<qint32>::max()),
-                            numbers.toString(std::numeric_limits<qint32>::min()));
+        text = sentence.arg(numbers.locale().toString(std::numeric_limits<qint32>::max()),
+                            numbers.locale().toString(std::numeric_limits<qint32>::min()));
         break;
     case Figures::StepLimit:
-        text = sentence.arg(numbers.toString(std::numeric_limits<qint16>::max()));
+        text = sentence.arg(numbers.locale().toString(std::numeric_limits<qint16>::max()));
         break;
     }
     if (row->focus == Focus::StepEntry) {

@@ -2,6 +2,7 @@
 // an amount shows must be those of its 15-significant-digit decimal form, rounded to the shown
 // places halves away from zero.
 #include "decimalreference.h"
+#include "nowarnings.h"
 #include "regionaltext.h"
 
 #include <QTest>
@@ -38,6 +39,55 @@ QString Describe(const DecimalReference::Shown &shown)
     return QStringLiteral("%1%2").arg(shown.negative ? "-" : "", QString::fromStdString(shown.digits));
 }
 
+// Every amount shows the reference's digits and sign.
+void CheckAgainstTheReference(const RegionalFormat &locale, const QString &minus, const QString &name)
+{
+
+    // A fixed seed: the same amounts on every run.
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> magnitude(-3, 17);
+    QList<double> amounts;
+    for (int i = 0; i < 3000; ++i)
+        amounts << std::pow(10.0, magnitude(random));
+    // The fee program's own amounts: totals, shares of the shown totals, costs of whole and half
+    // months.
+    for (int months = 1; months <= 6; ++months)
+        amounts << 9.95 * months << 9.95 * months / 5;
+    for (const double total : {9.95, 19.9, 29.85, 39.8, 49.75, 59.7})
+        amounts << total / 5;
+    for (int months = 0; months <= 1000; ++months)
+        amounts << 9.95 * months << 9.95 * (months + 0.5);
+    QList<QList<double>> halves;
+    for (int places = 0; places <= 3; ++places)
+        halves << Halves(random, places, 500);
+
+    int checked = 0;
+    int failing = 0;
+    QStringList failures;
+    for (int places = 0; places <= 3; ++places) {
+        for (const QList<double> &list : {amounts, halves[places]}) {
+            for (const double magnitude : list) {
+                for (const double amount : {magnitude, -magnitude}) {
+                    const QString text = CurrencyText(amount, places, locale);
+                    const DecimalReference::Shown expected = DecimalReference::ShownAmount(amount, places);
+                    const DecimalReference::Shown actual =
+                        DecimalReference::ShownInText(text, minus);
+                    ++checked;
+                    if (actual != expected && ++failing <= 20)
+                        failures << QStringLiteral("%1 with %2 decimals: \"%3\", reference %4")
+                                        .arg(QString::number(amount, 'g', 17))
+                                        .arg(places)
+                                        .arg(text, Describe(expected));
+                }
+            }
+        }
+    }
+    qInfo("%d amounts checked in %s", checked, qPrintable(name));
+    for (const QString &failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failing, 0);
+}
+
 } // namespace
 
 class TestCurrencyReference : public QObject
@@ -45,11 +95,19 @@ class TestCurrencyReference : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void referenceItself_data();
     void referenceItself();
     void shownDigitsEqualTheReference_data();
     void shownDigitsEqualTheReference();
+    void cLibraryDigitsEqualTheReference_data();
+    void cLibraryDigitsEqualTheReference();
 };
+
+void TestCurrencyReference::init()
+{
+    FailOnAnyWarning();
+}
 
 // The reference is checked on amounts whose shown digits a person can work out.
 void TestCurrencyReference::referenceItself_data()
@@ -92,50 +150,25 @@ void TestCurrencyReference::shownDigitsEqualTheReference_data()
 void TestCurrencyReference::shownDigitsEqualTheReference()
 {
     QFETCH(QLocale, locale);
+    CheckAgainstTheReference(locale, locale.negativeSign(), locale.name());
+}
 
-    // A fixed seed: the same amounts on every run.
-    std::mt19937_64 random(20261222);
-    std::uniform_real_distribution<double> magnitude(-3, 17);
-    QList<double> amounts;
-    for (int i = 0; i < 3000; ++i)
-        amounts << std::pow(10.0, magnitude(random));
-    // The fee program's own amounts: totals, shares of the shown totals, costs of whole and half
-    // months.
-    for (int months = 1; months <= 6; ++months)
-        amounts << 9.95 * months << 9.95 * months / 5;
-    for (const double total : {9.95, 19.9, 29.85, 39.8, 49.75, 59.7})
-        amounts << total / 5;
-    for (int months = 0; months <= 1000; ++months)
-        amounts << 9.95 * months << 9.95 * (months + 0.5);
-    QList<QList<double>> halves;
-    for (int places = 0; places <= 3; ++places)
-        halves << Halves(random, places, 500);
+void TestCurrencyReference::cLibraryDigitsEqualTheReference_data()
+{
+    QTest::addColumn<QString>("name");
+    // Where Qt lacks the locale: symbols before and behind, a sign behind and after the symbol,
+    // lakh grouping and groups of four, no decimals by default, and native digits.
+    for (const char *name : {"li_NL.UTF-8", "csb_PL.UTF-8", "yi_US.UTF-8", "pap_AW.UTF-8",
+                             "ar_IN.UTF-8", "cmn_TW.UTF-8", "aa_ER.UTF-8", "anp_IN.UTF-8"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
 
-    int checked = 0;
-    int failing = 0;
-    QStringList failures;
-    for (int places = 0; places <= 3; ++places) {
-        for (const QList<double> &list : {amounts, halves[places]}) {
-            for (const double magnitude : list) {
-                for (const double amount : {magnitude, -magnitude}) {
-                    const QString text = CurrencyText(amount, places, locale);
-                    const DecimalReference::Shown expected = DecimalReference::ShownAmount(amount, places);
-                    const DecimalReference::Shown actual =
-                        DecimalReference::ShownInText(text, locale.negativeSign());
-                    ++checked;
-                    if (actual != expected && ++failing <= 20)
-                        failures << QStringLiteral("%1 with %2 decimals: \"%3\", reference %4")
-                                        .arg(QString::number(amount, 'g', 17))
-                                        .arg(places)
-                                        .arg(text, Describe(expected));
-                }
-            }
-        }
-    }
-    qInfo("%d amounts checked in %s", checked, qPrintable(locale.name()));
-    for (const QString &failure : failures)
-        qWarning("%s", qPrintable(failure));
-    QCOMPARE(failing, 0);
+void TestCurrencyReference::cLibraryDigitsEqualTheReference()
+{
+    QFETCH(QString, name);
+    const RegionalFormat format = FormatFromPosixName(name);
+    QVERIFY(format.conventions());
+    CheckAgainstTheReference(format, format.conventions()->negativeSign, name);
 }
 
 QTEST_APPLESS_MAIN(TestCurrencyReference)

@@ -1,3 +1,4 @@
+#include "nowarnings.h"
 #include "regionaltext.h"
 
 #include <QTest>
@@ -27,6 +28,7 @@ class TestRegionalText : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void readNumber_data();
     void readNumber();
     void readNumberTriesCurrencyLocaleSecond();
@@ -44,7 +46,21 @@ private slots:
     void localeFromEnvironment_data();
     void localeFromEnvironment();
     void roundTripInEveryLocale();
+    void qtHasLocale_data();
+    void qtHasLocale();
+    void cLibraryCurrencyText_data();
+    void cLibraryCurrencyText();
+    void cLibraryNumberText_data();
+    void cLibraryNumberText();
+    void cLibraryReadNumber_data();
+    void cLibraryReadNumber();
+    void formatFromEnvironment();
 };
+
+void TestRegionalText::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestRegionalText::readNumber_data()
 {
@@ -159,7 +175,17 @@ void TestRegionalText::readLeadingNumber_data()
     QTest::newRow("octal") << "&o17" << 15.0;
     QTest::newRow("octal stops at 8") << "&O78" << 7.0;
     QTest::newRow("hex without digits") << "&H" << 0.0;
-    QTest::newRow("native digits") << "\u0661\u0662" << 0.0;
+    // Any script's decimal digits, as a window may write them; still only '.' as the point.
+    QTest::newRow("arabic-indic digit") << "\u0663" << 3.0;
+    QTest::newRow("native digits") << "\u0661\u0662" << 12.0;
+    QTest::newRow("native digits then words") << "\u0661\u0662 months" << 12.0;
+    QTest::newRow("devanagari point") << "\u0967.\u096b" << 1.5;
+    QTest::newRow("native decimal separator stops") << "\u0661\u066b\u0665" << 1.0;
+    QTest::newRow("mixed scripts") << "1\u0662\u09e9" << 123.0;
+    QTest::newRow("fullwidth digits") << "\uff11\uff12" << 12.0;
+    QTest::newRow("digits beyond 16 bits") << "\U0001d7d9\U0001d7da" << 12.0;
+    QTest::newRow("superscript is no digit") << "\u00b2" << 0.0;
+    QTest::newRow("roman numeral is no digit") << "\u2162" << 0.0;
 }
 
 void TestRegionalText::readLeadingNumber()
@@ -187,6 +213,15 @@ void TestRegionalText::numberText_data()
     QTest::newRow("largest") << std::numeric_limits<double>::max() << US << "1.79769313486231e+308";
     QTest::newRow("de largest negative") << -std::numeric_limits<double>::max() << Germany
                                          << "-1,79769313486231e+308";
+    // A value exactly halfway at the 16th digit goes to the even one, as in CurrencyText.
+    QTest::newRow("tie down to even") << 100000000000000.5 << US << "100000000000000";
+    QTest::newRow("tie up to even") << 100000000000001.5 << US << "100000000000002";
+    QTest::newRow("negative tie") << -123456789012344.5 << US << "-123456789012344";
+    QTest::newRow("fraction tie") << 88973309232705.25 << US << "88973309232705.2";
+    QTest::newRow("exponent tie") << 1000000000000005.0 << US << "1e+15";
+    QTest::newRow("de exponent tie up") << 1000000000000015.0 << Germany << "1,00000000000002e+15";
+    QTest::newRow("just past a tie") << std::nextafter(100000000000000.5, 1e300) << US
+                                     << "100000000000001";
 }
 
 void TestRegionalText::numberText()
@@ -255,13 +290,18 @@ void TestRegionalText::largestValuesReadBackFinite()
 {
     QFETCH(double, value);
     QVERIFY(std::isfinite(value));
-    for (const QLocale &locale : {US, Germany, QLocale(QLocale::Arabic, QLocale::Egypt),
-                                  QLocale(QLocale::Hindi, QLocale::India)}) {
+    // The last two with the C library's data: groups of two, the sign after the symbol.
+    for (const RegionalFormat &locale :
+         {RegionalFormat(US), RegionalFormat(Germany),
+          RegionalFormat(QLocale(QLocale::Arabic, QLocale::Egypt)),
+          RegionalFormat(QLocale(QLocale::Hindi, QLocale::India)), FormatFromPosixName(QStringLiteral("anp_IN.UTF-8")),
+          FormatFromPosixName(QStringLiteral("li_NL.UTF-8"))}) {
         for (const QString &text : {NumberText(value, locale), CurrencyText(value, 2, locale),
                                     CurrencyText(value, std::nullopt, locale)}) {
             const OptionalDouble read = ReadNumber(text, locale, locale);
-            QVERIFY2(read && std::isfinite(*read), qPrintable(Describe(locale, text)));
-            QVERIFY2(std::fabs(*read - value) <= std::fabs(value) * 1e-14, qPrintable(Describe(locale, text)));
+            QVERIFY2(read && std::isfinite(*read), qPrintable(Describe(locale.locale(), text)));
+            QVERIFY2(std::fabs(*read - value) <= std::fabs(value) * 1e-14,
+                     qPrintable(Describe(locale.locale(), text)));
         }
     }
 }
@@ -275,7 +315,6 @@ void TestRegionalText::currencyDecimals()
 
 void TestRegionalText::roundToInt32_data()
 {
-    using OptionalInt = std::optional<qint32>;
     QTest::addColumn<double>("value");
     QTest::addColumn<bool>("fits");
     QTest::addColumn<qint32>("expected");
@@ -291,7 +330,6 @@ void TestRegionalText::roundToInt32_data()
     QTest::newRow("past smallest") << -2147483648.6 << false << 0;
     QTest::newRow("infinity") << Infinity << false << 0;
     QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << false << 0;
-    Q_UNUSED(OptionalInt{});
 }
 
 void TestRegionalText::roundToInt32()
@@ -399,6 +437,162 @@ void TestRegionalText::roundTripInEveryLocale()
     for (const QString &failure : failures.mid(0, 4000))
         qWarning("not read back: %s", qPrintable(failure));
     QCOMPARE(failures.size(), 0);
+}
+
+void TestRegionalText::qtHasLocale_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("qt");
+
+    QTest::newRow("qt's locale") << "de_DE.UTF-8" << true;
+    QTest::newRow("euro modifier") << "de_DE@euro" << true;
+    QTest::newRow("dialect modifier") << "ca_ES.UTF-8@valencia" << true;
+    QTest::newRow("script qt has") << "sr_RS@latin" << true;
+    QTest::newRow("no territory") << "eo" << true;
+    QTest::newRow("c") << "C.UTF-8" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("no such language") << "li_NL.UTF-8" << false;
+    QTest::newRow("three-letter language qt lacks") << "csb_PL.UTF-8" << false;
+    QTest::newRow("language in another territory") << "ar_IN.UTF-8" << false;
+    QTest::newRow("territory qt lacks for it") << "aa_DJ" << false;
+    QTest::newRow("script qt lacks") << "be_BY.UTF-8@latin" << false;
+    QTest::newRow("tatar latin") << "tt_RU.UTF-8@iqtelif" << false;
+}
+
+void TestRegionalText::qtHasLocale()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, qt);
+    QCOMPARE(QtHasLocale(name), qt);
+    // The C library's data stands in exactly where Qt lacks the locale.
+    QCOMPARE(FormatFromPosixName(name).conventions() == nullptr, qt);
+}
+
+// The C library's layouts, as its LC_MONETARY gives them for the name (its own strfmon writes
+// them with plain spaces).
+void TestRegionalText::cLibraryCurrencyText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("li symbol first") << "li_NL.UTF-8" << 9.95 * 6 << -1 << "€\u00a059,70";
+    QTest::newRow("li sign after symbol") << "li_NL.UTF-8" << -1234.5 << 2 << "€\u00a0-1.234,50";
+    QTest::newRow("li halfway") << "li_NL.UTF-8" << 9.95 * 0.5 << 2 << "€\u00a04,98";
+    QTest::newRow("li rounds to zero") << "li_NL.UTF-8" << -0.004 << 2 << "€\u00a00,00";
+    QTest::newRow("li past 15 digits") << "li_NL.UTF-8" << 7123456789012.3 * 9.95 << 2
+                                       << "€\u00a070.878.395.050.672,40";
+    QTest::newRow("csb symbol behind") << "csb_PL.UTF-8" << 9.95 * 6 << -1 << "59,70\u00a0zł";
+    QTest::newRow("csb negative grouped") << "csb_PL.UTF-8" << -1234567.891 << 2
+                                          << "-1\u202f234\u202f567,89\u00a0zł";
+    QTest::newRow("ar_IN lakh grouping") << "ar_IN.UTF-8" << 1234567.891 << -1 << "₹12,34,567.89";
+    QTest::newRow("aa_ER no decimals") << "aa_ER.UTF-8" << 9.95 * 6 << -1 << "Nfk\u00a060";
+    QTest::newRow("mai_NP own symbol") << "mai_NP.UTF-8" << 9.95 * 6 << -1 << "रू\u00a059.70";
+    QTest::newRow("pap sign behind") << "pap_AW.UTF-8" << -9.95 * 6 << -1 << "ƒ\u00a059,70-";
+    QTest::newRow("cmn groups of four") << "cmn_TW.UTF-8" << 12345678.9 << -1 << "NT$1234,5678.90";
+    QTest::newRow("anp own digits") << "anp_IN.UTF-8" << 9.95 * 6 << -1 << "₹५९.७०";
+    QTest::newRow("yi_US sign behind all") << "yi_US.UTF-8" << -9.95 * 6 << -1 << "$\u00a059.70-";
+    // Data in the locale's own codeset: a no-break space in ISO 8859-1, the euro in 8859-15.
+    QTest::newRow("aa_DJ latin-1") << "aa_DJ" << -1234567.891 << -1 << "-Fdj1\u00a0234\u00a0567.89";
+    QTest::newRow("eu_FR latin-9") << "eu_FR@euro" << 9.95 * 6 << -1 << "59,70\u00a0€";
+}
+
+void TestRegionalText::cLibraryCurrencyText()
+{
+    QFETCH(QString, name);
+    QFETCH(double, amount);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    const RegionalFormat format = FormatFromPosixName(name);
+    QVERIFY(format.conventions());
+    const std::optional<int> places = decimals < 0 ? std::nullopt : std::optional<int>(decimals);
+    const QString text = CurrencyText(amount, places, format);
+    QCOMPARE(text, expected);
+    // What the window shows, it reads back.
+    const OptionalDouble read = ReadNumber(text, format, format);
+    QVERIFY2(read, qPrintable(Describe(format.locale(), text)));
+    QCOMPARE(CurrencyText(*read, places, format), text);
+}
+
+void TestRegionalText::cLibraryNumberText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("li decimal comma") << "li_NL.UTF-8" << 62.5 << "62,5";
+    QTest::newRow("li no grouping") << "li_NL.UTF-8" << 1234567.0 << "1234567";
+    QTest::newRow("crh numbers apart from money") << "crh_UA.UTF-8" << 62.5 << "62,5";
+    QTest::newRow("anp own digits") << "anp_IN.UTF-8" << -62.5 << "-\u096c\u0968.\u096b";
+    QTest::newRow("anp zero") << "anp_IN.UTF-8" << 0.0 << "\u0966";
+    QTest::newRow("li exponent") << "li_NL.UTF-8" << 1.5e-7 << "1,5e-07";
+    QTest::newRow("li tie to even") << "li_NL.UTF-8" << 100000000000000.5 << "100000000000000";
+}
+
+void TestRegionalText::cLibraryNumberText()
+{
+    QFETCH(QString, name);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    const RegionalFormat format = FormatFromPosixName(name);
+    QVERIFY(format.conventions());
+    QCOMPARE(NumberText(value, format), expected);
+}
+
+// What a user of a locale with the C library's data types.
+void TestRegionalText::cLibraryReadNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<OptionalDouble>("expected");
+
+    const OptionalDouble fails;
+    QTest::newRow("li grouped") << "li_NL.UTF-8" << "1.234,5" << OptionalDouble(1234.5);
+    QTest::newRow("li plain") << "li_NL.UTF-8" << "59,70" << OptionalDouble(59.7);
+    QTest::newRow("li typed space") << "li_NL.UTF-8" << "€ 59,70" << OptionalDouble(59.7);
+    QTest::newRow("li no space") << "li_NL.UTF-8" << "€59,70" << OptionalDouble(59.7);
+    QTest::newRow("li minus first") << "li_NL.UTF-8" << "-59,70" << OptionalDouble(-59.7);
+    QTest::newRow("li iso code") << "li_NL.UTF-8" << "EUR 5" << OptionalDouble(5);
+    QTest::newRow("li point is no decimal") << "li_NL.UTF-8" << "19.9" << fails;
+    QTest::newRow("li other money") << "li_NL.UTF-8" << "$5" << fails;
+    QTest::newRow("csb typed space") << "csb_PL.UTF-8" << "1 234,5 zł" << OptionalDouble(1234.5);
+    QTest::newRow("ar_IN lakh") << "ar_IN.UTF-8" << "₹12,34,567.89" << OptionalDouble(1234567.89);
+    QTest::newRow("ar_IN western grouped amount") << "ar_IN.UTF-8" << "₹1,234,567" << fails;
+    QTest::newRow("anp own digits") << "anp_IN.UTF-8" << "\u096b\u096f.\u096d" << OptionalDouble(59.7);
+    QTest::newRow("anp ascii digits") << "anp_IN.UTF-8" << "59.7" << OptionalDouble(59.7);
+    QTest::newRow("cmn groups of four") << "cmn_TW.UTF-8" << "1234,5678" << OptionalDouble(12345678);
+    QTest::newRow("cmn groups of three") << "cmn_TW.UTF-8" << "1,234,567" << fails;
+    QTest::newRow("pap sign behind") << "pap_AW.UTF-8" << "ƒ 59,70-" << OptionalDouble(-59.7);
+    QTest::newRow("aa_ER whole amount") << "aa_ER.UTF-8" << "Nfk 60" << OptionalDouble(60);
+    // Money with a decimal point, numbers with a decimal comma and '.' groups.
+    QTest::newRow("crh amount") << "crh_UA.UTF-8" << "59.70 ₴" << OptionalDouble(59.7);
+    QTest::newRow("crh number") << "crh_UA.UTF-8" << "59,7" << OptionalDouble(59.7);
+    QTest::newRow("crh grouped number") << "crh_UA.UTF-8" << "1.234,5" << OptionalDouble(1234.5);
+}
+
+void TestRegionalText::cLibraryReadNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(OptionalDouble, expected);
+    const RegionalFormat format = FormatFromPosixName(name);
+    QVERIFY(format.conventions());
+    QCOMPARE(ReadNumber(text, format, format), expected);
+}
+
+void TestRegionalText::formatFromEnvironment()
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("LC_MONETARY"), QStringLiteral("li_NL.UTF-8"));
+    const RegionalFormat numbers = FormatFromEnvironment("LC_NUMERIC", environment);
+    const RegionalFormat currency = FormatFromEnvironment("LC_MONETARY", environment);
+    QVERIFY(!numbers.conventions());
+    QVERIFY(currency.conventions());
+    QCOMPARE(NumberText(62.5, numbers), "62.5");
+    QCOMPARE(CurrencyText(59.7, std::nullopt, currency), "€\u00a059,70");
+    QCOMPARE(ReadNumber(QStringLiteral("€ 59,70"), numbers, currency), OptionalDouble(59.7));
 }
 
 QTEST_APPLESS_MAIN(TestRegionalText)

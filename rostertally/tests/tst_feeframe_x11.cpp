@@ -2,6 +2,7 @@
 // paint loads no image plugin, nor does its own icon, and the frame shows where and as the plain
 // style draws it.
 #include "form1.h"
+#include "nowarnings.h"
 #include "windowicon.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ class TestFeeFrame : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     // First: once any picture is loaded the plugins stay mapped.
     void ownIconLoadsNoImagePlugin();
     void firstPaintLoadsNoImagePlugin();
@@ -53,6 +55,11 @@ void TestFeeFrame::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), "xcb");
     QCOMPARE(QApplication::style()->name(), "fusion");
+}
+
+void TestFeeFrame::init()
+{
+    FailOnAnyWarning();
 }
 
 void TestFeeFrame::ownIconLoadsNoImagePlugin()
@@ -128,6 +135,7 @@ void TestFeeFrame::frameDrawnAsTheStyleDrawsIt()
     for (const QWidget *option : frame->findChildren<QWidget *>())
         inside += option->geometry();
     inside += QRect(0, 0, frame->width(), frame->fontMetrics().height());
+    constexpr int OutlineLevels = 8; // what differs from the background by less is not outline
     int worst = 0;
     qint64 outlineReference = 0, outlineDrawn = 0;
     for (int y = 0; y < drawn.height(); ++y) {
@@ -135,7 +143,7 @@ void TestFeeFrame::frameDrawnAsTheStyleDrawsIt()
             const QRgb pixel = drawn.pixel(x, y), expected = reference.pixel(x, y);
             worst = std::max(worst, Difference(pixel, expected));
             const QPoint logical = (QPointF(x, y) / drawn.devicePixelRatio()).toPoint();
-            if (!inside.contains(logical) && Difference(expected, background) > 8) {
+            if (!inside.contains(logical) && Difference(expected, background) > OutlineLevels) {
                 outlineReference += Difference(expected, background);
                 outlineDrawn += Difference(pixel, background);
             }
@@ -145,7 +153,7 @@ void TestFeeFrame::frameDrawnAsTheStyleDrawsIt()
           outlineReference);
     QVERIFY2(worst <= tolerance, qPrintable(QString::number(worst)));
     QVERIFY(outlineReference > 2 * (frame->width() + frame->height())); // an outline all round
-    QVERIFY(outlineDrawn * 4 >= outlineReference * 3);
+    QVERIFY(outlineDrawn * 4 >= outlineReference * 3); // at least three quarters as clear
 }
 
 QTEST_MAIN(TestFeeFrame)

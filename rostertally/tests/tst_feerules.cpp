@@ -1,4 +1,5 @@
 #include "feerules.h"
+#include "nowarnings.h"
 
 #include <QTest>
 
@@ -28,6 +29,7 @@ class TestFeeRules : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void periods_data();
     void periods();
     void costLines_data();
@@ -40,6 +42,11 @@ private slots:
     void otherLocales_data();
     void otherLocales();
 };
+
+void TestFeeRules::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestFeeRules::periods_data()
 {

@@ -1,5 +1,6 @@
 // 100,000 clicks in one run: every Next gives the right fees and memory stays flat.
 #include "form1.h"
+#include "nowarnings.h"
 #include "residentmemory.h"
 
 #include <QLabel>
@@ -19,8 +20,14 @@ class TestFeeSoak : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void hundredThousandClicks();
 };
+
+void TestFeeSoak::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestFeeSoak::hundredThousandClicks()
 {
@@ -31,17 +38,22 @@ void TestFeeSoak::hundredThousandClicks()
     auto *total = form.findChild<QLabel *>("TotalFee");
     auto *months = form.findChild<QLineEdit *>("Text6");
     form.findChild<QLineEdit *>("Text1")->setText("Ann");
+    // The total for each period, one to six months.
     const QString totals[] = {"$9.95", "$19.90", "$29.85", "$39.80", "$49.75", "$59.70"};
+    constexpr int Periods = int(std::size(totals));
+    constexpr int Clicks = 100000;
+    constexpr int WarmUpRounds = 2000;
+    constexpr int MonthsCycle = 97; // months typed run 0 to 96, out of step with the periods
 
     // Each round: choose a period, type months, Next, and every fourth round Clear.
     int clicks = 0;
     qint64 warm = 0;
-    for (int round = 0; clicks < 100000; ++round) {
-        if (round == 2000)
+    for (int round = 0; clicks < Clicks; ++round) {
+        if (round == WarmUpRounds)
             warm = ResidentKiB();
-        const int period = round % 6 + 1;
+        const int period = round % Periods + 1;
         form.findChild<QRadioButton *>(QStringLiteral("Option%1").arg(period))->click();
-        months->setText(QString::number(round % 97));
+        months->setText(QString::number(round % MonthsCycle));
         next->click();
         clicks += 2;
         QCOMPARE(total->text(), totals[period - 1]);
@@ -52,8 +64,9 @@ void TestFeeSoak::hundredThousandClicks()
     }
     const qint64 end = ResidentKiB();
     qInfo("resident memory after warm-up %lld KiB, after %d clicks %lld KiB", warm, clicks, end);
+    constexpr qint64 MostGrowthKiB = 1024;
     if (MemoryMeasurable)
-        QVERIFY2(end - warm < 1024, "memory grew by a MiB or more");
+        QVERIFY2(end - warm < MostGrowthKiB, "memory grew by a MiB or more");
 }
 
 QTEST_MAIN(TestFeeSoak)

@@ -1,6 +1,7 @@
 #include "form1.h"
-#include "windowicon.h"
+#include "nowarnings.h"
 #include "resultlabel.h"
+#include "windowicon.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
@@ -30,6 +30,25 @@ namespace {
 const QLocale US(QLocale::English, QLocale::UnitedStates);
 const char *const CostLines[] = {"CharacterOne", "CharacterTwo", "CharacterThree", "CharacterFour",
                                  "CharacterFive"};
+constexpr int Rows = int(std::size(CostLines));
+constexpr int Options = 6;
+// The words between a name and its amount in a cost line.
+const QString CostWords = QStringLiteral(" has cost you ");
+const QSize WindowSize(528, 399);
+// No text is drawn smaller than this; a cost line that does not fit there is shortened.
+constexpr qreal LeastPoints = 7;
+const QChar Ellipsis(0x2026);
+
+// The entries of a row, counted from 0: its name in Text1 to Text5, its months in Text6 to Text10.
+QString NameEntry(int row)
+{
+    return QStringLiteral("Text%1").arg(row + 1);
+}
+
+QString MonthsEntry(int row)
+{
+    return QStringLiteral("Text%1").arg(Rows + row + 1);
+}
 
 template <typename T = QWidget> T *Child(const QWidget &form, const QString &name)
 {
@@ -59,7 +78,7 @@ QString Text(const QWidget &form, const QString &name)
 int Checked(const QWidget &form)
 {
     int checked = 0;
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= Options; ++i)
         if (Child<QRadioButton>(form, QStringLiteral("Option%1").arg(i))->isChecked())
             checked = checked ? -1 : i;
     return checked;
@@ -118,6 +137,146 @@ bool ShowsWhole(const QLabel &label, const QString &text)
     return probe.heightForWidth(label.width()) <= label.height();
 }
 
+// Whether a result label's drawing lies inside it: drawn into room three times its size, no
+// ink falls outside its own rectangle.
+bool DrawnInside(QLabel &label)
+{
+    const QSize size = label.size();
+    label.resize(3 * size);
+    QImage picture(label.size(), QImage::Format_RGB32);
+    picture.fill(label.palette().color(QPalette::Window));
+    const QRgb paper = picture.pixel(0, 0);
+    label.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    label.resize(size);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if ((x >= size.width() || y >= size.height()) && picture.pixel(x, y) != paper)
+                return false;
+    return true;
+}
+
+struct DesignedControl
+{
+    QString name, kind, parent;
+    QRect geometry; // pixels: twips / 15
+    QString text;
+};
+
+QList<DesignedControl> DesignedControls()
+{
+    QList<DesignedControl> controls;
+    auto add = [&](const char *name, const char *kind, const char *parent, int x, int y, int w,
+                   int h, const char *text) {
+        controls.append({name, kind, parent, QRect(x, y, w, h), text});
+    };
+    add("Label1", "QLabel", "Form1", 48, 8, 113, 17, "($9.95 per month)");
+    add("Frame1", "QGroupBox", "Form1", 8, 32, 193, 169, "Select how many months you will buy.");
+    add("Option1", "QRadioButton", "Frame1", 8, 24, 137, 17, "One Month");
+    add("Option2", "QRadioButton", "Frame1", 8, 48, 137, 17, "Two Months");
+    add("Option3", "QRadioButton", "Frame1", 8, 72, 137, 17, "Three Months");
+    add("Option4", "QRadioButton", "Frame1", 8, 96, 137, 17, "Fourth Month");
+    add("Option5", "QRadioButton", "Frame1", 8, 120, 137, 17, "Fifth Month");
+    add("Option6", "QRadioButton", "Frame1", 8, 144, 137, 17, "Sixth Months");
+    add("Label2", "QLabel", "Form1", 224, 40, 97, 17, "Character's Names");
+    add("Label6", "QLabel", "Form1", 336, 24, 49, 33, "Months in Database");
+    // Row by row, 24 pixels apart for the entries and 40 for the cost lines.
+    for (int row = 0; row < Rows; ++row) {
+        controls.append({NameEntry(row), "QLineEdit", "Form1", QRect(216, 64 + 24 * row, 113, 19), ""});
+        controls.append({MonthsEntry(row), "QLineEdit", "Form1", QRect(336, 64 + 24 * row, 41, 19), ""});
+        controls.append({CostLines[row], "QLabel", "Form1", QRect(216, 200 + 40 * row, 121, 25), ""});
+    }
+    add("Command1", "QPushButton", "Form1", 400, 8, 113, 49, "&Next");
+    add("Command2", "QPushButton", "Form1", 400, 64, 113, 49, "&Clear");
+    add("Command4", "QPushButton", "Form1", 400, 120, 113, 49, "&Print");
+    add("Command3", "QPushButton", "Form1", 400, 176, 113, 49, "&End");
+    add("Label3", "QLabel", "Form1", 24, 296, 57, 17, "Total Fee:");
+    add("TotalFee", "QLabel", "Form1", 88, 296, 89, 17, "");
+    add("PerCharacter", "QLabel", "Form1", 24, 328, 161, 17, "");
+    return controls;
+}
+
+QRect DesignedGeometry(const QString &name)
+{
+    for (const DesignedControl &control : DesignedControls())
+        if (control.name == name)
+            return control.geometry;
+    qFatal("no control %s", qPrintable(name));
+}
+
+int DesignedCount(const char *kind)
+{
+    int count = 0;
+    for (const DesignedControl &control : DesignedControls())
+        count += control.kind == kind;
+    return count;
+}
+
+// The rows the fitting tests type, all with "Sixth Months": long and short names, small and large
+// amounts.
+struct FittingRow
+{
+    QString name, months;
+    double cost;
+};
+const FittingRow FittingRows[Rows] = {
+    {"Maximiliana Theodora Wilhelmina", "120", 1194},
+    {"Bartholomew the Magnificent", "12", 119.4},
+    {"Jo", "1", 9.95},
+    {"Konstantinos Papadopoulos-Wright", "1000000", 9950000},
+    {"Anastasia Evangelina Rosalind", "36", 358.2},
+};
+
+// The application's font for as long as it lives.
+class ApplicationFont
+{
+public:
+    explicit ApplicationFont(const QFont &font) : before(QApplication::font())
+    {
+        QApplication::setFont(font);
+    }
+    ~ApplicationFont() { QApplication::setFont(before); }
+    ApplicationFont(const ApplicationFont &) = delete;
+    ApplicationFont &operator=(const ApplicationFont &) = delete;
+
+private:
+    const QFont before;
+};
+
+// A window made and shown under the given application font, with the fitting rows priced.
+struct FittedForm
+{
+    explicit FittedForm(const QFont &font) : applicationFont(font)
+    {
+        form.show();
+        Click(form, "Option6");
+        for (int row = 0; row < Rows; ++row) {
+            Child<QLineEdit>(form, NameEntry(row))->setText(FittingRows[row].name);
+            Child<QLineEdit>(form, MonthsEntry(row))->setText(FittingRows[row].months);
+        }
+        Click(form, "Command1");
+    }
+
+    ApplicationFont applicationFont; // first: the window takes its font when made
+    Form1 form{US};
+};
+
+// Under the user's font, large or sized in pixels, every text fits where it stands.
+void FittingFonts()
+{
+    QTest::addColumn<QFont>("font");
+    QFont large = QApplication::font();
+    large.setPointSizeF(14);
+    QFont pixels = QApplication::font();
+    pixels.setPixelSize(19);
+    QTest::newRow("the desktop's font") << QApplication::font();
+    QTest::newRow("14 pt") << large;
+    QTest::newRow("19 px") << pixels;
+    // Narrow enough that the fixed texts stay above the floor and the cost lines differ.
+    QFont narrow = large;
+    narrow.setStretch(QFont::ExtraCondensed);
+    QTest::newRow("14 pt condensed") << narrow;
+}
+
 // A window that is active, so that access keys and Tab reach it.
 void Activate(QWidget &form)
 {
@@ -133,6 +292,7 @@ class TestFeeWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void controls_data();
     void controls();
     void startState();
@@ -156,8 +316,14 @@ private slots:
     void accessibility();
     void resultCanBeCopied();
     void highDpi();
-    void textsFit_data();
-    void textsFit();
+    void fixedTextsFit_data();
+    void fixedTextsFit();
+    void headingsShareABaseline_data();
+    void headingsShareABaseline();
+    void costLinesWholeOrShortened_data();
+    void costLinesWholeOrShortened();
+    void resultsFit_data();
+    void resultsFit();
     void hugeAmountBreaks();
     void shortenedLineCopiesWhole();
     void entriesShowTheirStart();
@@ -168,42 +334,21 @@ private slots:
     void windowIcon();
 };
 
+void TestFeeWindow::init()
+{
+    FailOnAnyWarning();
+}
+
 void TestFeeWindow::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry"); // pixels: twips / 15
+    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-
-    auto row = [](const char *name, const char *kind, const char *parent, int x, int y, int w,
-                  int h, const char *text) {
-        QTest::newRow(name) << name << kind << parent << QRect(x, y, w, h) << QString(text);
-    };
-    row("Label1", "QLabel", "Form1", 48, 8, 113, 17, "($9.95 per month)");
-    row("Frame1", "QGroupBox", "Form1", 8, 32, 193, 169, "Select how many months you will buy.");
-    row("Option1", "QRadioButton", "Frame1", 8, 24, 137, 17, "One Month");
-    row("Option2", "QRadioButton", "Frame1", 8, 48, 137, 17, "Two Months");
-    row("Option3", "QRadioButton", "Frame1", 8, 72, 137, 17, "Three Months");
-    row("Option4", "QRadioButton", "Frame1", 8, 96, 137, 17, "Fourth Month");
-    row("Option5", "QRadioButton", "Frame1", 8, 120, 137, 17, "Fifth Month");
-    row("Option6", "QRadioButton", "Frame1", 8, 144, 137, 17, "Sixth Months");
-    row("Label2", "QLabel", "Form1", 224, 40, 97, 17, "Character's Names");
-    row("Label6", "QLabel", "Form1", 336, 24, 49, 33, "Months in Database");
-    for (int i = 0; i < 5; ++i) {
-        const QByteArray name = "Text" + QByteArray::number(i + 1);
-        const QByteArray months = "Text" + QByteArray::number(i + 6);
-        QTest::newRow(name) << QString(name) << "QLineEdit" << "Form1" << QRect(216, 64 + 24 * i, 113, 19) << "";
-        QTest::newRow(months) << QString(months) << "QLineEdit" << "Form1" << QRect(336, 64 + 24 * i, 41, 19) << "";
-        QTest::newRow(CostLines[i]) << CostLines[i] << "QLabel" << "Form1" << QRect(216, 200 + 40 * i, 121, 25) << "";
-    }
-    row("Command1", "QPushButton", "Form1", 400, 8, 113, 49, "&Next");
-    row("Command2", "QPushButton", "Form1", 400, 64, 113, 49, "&Clear");
-    row("Command4", "QPushButton", "Form1", 400, 120, 113, 49, "&Print");
-    row("Command3", "QPushButton", "Form1", 400, 176, 113, 49, "&End");
-    row("Label3", "QLabel", "Form1", 24, 296, 57, 17, "Total Fee:");
-    row("TotalFee", "QLabel", "Form1", 88, 296, 89, 17, "");
-    row("PerCharacter", "QLabel", "Form1", 24, 328, 161, 17, "");
+    for (const DesignedControl &control : DesignedControls())
+        QTest::newRow(qPrintable(control.name)) << control.name << control.kind << control.parent
+                                                << control.geometry << control.text;
 }
 
 void TestFeeWindow::controls()
@@ -232,11 +377,11 @@ void TestFeeWindow::startState()
 {
     Form1 form(US);
     QCOMPARE(form.windowTitle(), "Form1");
-    QCOMPARE(form.size(), QSize(528, 399));
+    QCOMPARE(form.size(), WindowSize);
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(Checked(form), 0);
-    QCOMPARE(form.findChildren<QLabel *>().size(), 11);
-    QCOMPARE(form.findChildren<QLineEdit *>().size(), 10);
+    QCOMPARE(form.findChildren<QLabel *>().size(), DesignedCount("QLabel"));
+    QCOMPARE(form.findChildren<QLineEdit *>().size(), DesignedCount("QLineEdit"));
     for (QPushButton *button : form.findChildren<QPushButton *>()) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
@@ -423,7 +568,8 @@ void TestFeeWindow::endEndsTheProgram()
         ran = true;
         QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
     });
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // should it not end
+    constexpr int GiveUpMs = 5000; // should it not end
+    QTimer::singleShot(GiveUpMs, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(ran);
     QVERIFY(!form.isVisible());
@@ -445,7 +591,7 @@ void TestFeeWindow::tabOrder()
     const QStringList expected{"Command2", "Command3", "Option1", "Command4", "Text1",
                                "Text2",    "Text3",    "Text4",   "Text5",    "Text6",
                                "Text7",    "Text8",    "Text9",   "Text10",   "Command1"};
-    QCOMPARE(visit(15), expected);
+    QCOMPARE(visit(int(expected.size())), expected);
 
     // With an option chosen, the group's stop is that option.
     Click(form, "Option3");
@@ -474,7 +620,8 @@ void TestFeeWindow::labelsWrapAndCutOff()
     const int line = heading->fontMetrics().lineSpacing();
     // "Months in Database" needs two lines at its width, and they fit in its height.
     QVERIFY(heading->heightForWidth(heading->width()) >= 2 * line);
-    QVERIFY(heading->heightForWidth(heading->width()) <= heading->height() + 1);
+    constexpr int RoundingPx = 1; // fractional line heights, rounded to whole pixels
+    QVERIFY(heading->heightForWidth(heading->width()) <= heading->height() + RoundingPx);
 
     Click(form, "Option1");
     Type(form, "Text1", "Bartholomew the Brave");
@@ -484,7 +631,7 @@ void TestFeeWindow::labelsWrapAndCutOff()
     QCOMPARE(costLine->text(), "Bartholomew the Brave has cost you $119.40");
     // The line goes on below inside the label, which keeps its size and cuts off the rest.
     QVERIFY(costLine->heightForWidth(costLine->width()) > line);
-    QCOMPARE(costLine->geometry(), QRect(216, 200, 121, 25));
+    QCOMPARE(costLine->geometry(), DesignedGeometry("CharacterOne"));
 }
 
 void TestFeeWindow::printWithoutPrinter()
@@ -499,7 +646,8 @@ void TestFeeWindow::printWithoutPrinter()
     Click(form, "Command4");
     QMessageBox *box = ShownMessage(form);
     QVERIFY(box);
-    QVERIFY(clock.elapsed() < 2000);
+    constexpr int AtOnceMs = 2000; // no wait on a print system that is not there
+    QVERIFY2(clock.elapsed() < AtOnceMs, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(box->text().contains("The print system cannot be reached"), qPrintable(box->text()));
     QCOMPARE(Text(form, "TotalFee"), "$19.90");
     box->accept();
@@ -562,8 +710,8 @@ void TestFeeWindow::badInput()
     }
     const QString name = Child<QLineEdit>(form, "Text1")->text();
     const QString line = Text(form, "CharacterOne");
-    QVERIFY(line.startsWith(name + " has cost you "));
-    const QString amount = line.mid(name.size() + 14);
+    QVERIFY(line.startsWith(name + CostWords));
+    const QString amount = line.mid(name.size() + CostWords.size());
     QVERIFY2(ReadNumber(amount, US, US).has_value(), qPrintable(amount));
 }
 
@@ -634,59 +782,31 @@ void TestFeeWindow::highDpi()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const qreal ratio = form.devicePixelRatioF();
     qInfo("device pixel ratio %g", ratio);
-    QCOMPARE(form.size(), QSize(528, 399));
-    QCOMPARE(form.grab().size(), QSize(528, 399) * ratio);
-    QCOMPARE(Child(form, "Option6")->geometry(), QRect(8, 144, 137, 17));
-    QCOMPARE(Child(form, "CharacterFive")->geometry(), QRect(216, 360, 121, 25));
+    QCOMPARE(form.size(), WindowSize);
+    QCOMPARE(form.grab().size(), WindowSize * ratio);
+    for (const char *name : {"Option6", "CharacterFive"})
+        QCOMPARE(Child(form, name)->geometry(), DesignedGeometry(name));
 }
 
-void TestFeeWindow::textsFit_data()
+void TestFeeWindow::fixedTextsFit_data()
 {
-    QTest::addColumn<QFont>("font");
-    QFont large = QApplication::font();
-    large.setPointSizeF(14);
-    QFont pixels = QApplication::font();
-    pixels.setPixelSize(19);
-    QTest::newRow("the desktop's font") << QApplication::font();
-    QTest::newRow("14 pt") << large;
-    QTest::newRow("19 px") << pixels;
-    // Narrow enough that the fixed texts stay above the floor and the cost lines differ.
-    QFont narrow = large;
-    narrow.setStretch(QFont::ExtraCondensed);
-    QTest::newRow("14 pt condensed") << narrow;
+    FittingFonts();
 }
 
-// Under the user's font, large or sized in pixels: the fixed texts share one size at which each
-// fits, each cost line fits on its own (a short one keeps the window's size), none goes below
-// 7 pt, and every amount shows whole.
-void TestFeeWindow::textsFit()
+// The fixed texts share one size, no larger than the user's, at which each fits; nothing in the
+// window goes below the least size.
+void TestFeeWindow::fixedTextsFit()
 {
     QFETCH(QFont, font);
-    const QFont desktop = QApplication::font();
-    QApplication::setFont(font);
-    auto restore = qScopeGuard([&] { QApplication::setFont(desktop); });
-    QTest::failOnWarning(QRegularExpression("Point size"));
-
-    Form1 form(US);
-    form.show();
-    Click(form, "Option6");
-    const struct { const char *name, *months; double cost; } rows[] = {
-        {"Maximiliana Theodora Wilhelmina", "120", 1194},
-        {"Bartholomew the Magnificent", "12", 119.4},
-        {"Jo", "1", 9.95},
-        {"Konstantinos Papadopoulos-Wright", "1000000", 9950000},
-        {"Anastasia Evangelina Rosalind", "36", 358.2},
-    };
-    for (int row = 0; row < 5; ++row) {
-        Child<QLineEdit>(form, QStringLiteral("Text%1").arg(row + 1))->setText(rows[row].name);
-        Child<QLineEdit>(form, QStringLiteral("Text%1").arg(row + 6))->setText(rows[row].months);
-    }
-    Click(form, "Command1");
+    FittedForm fitted(font);
+    Form1 &form = fitted.form;
 
     const QFont common = Child(form, "Label1")->font();
     QVERIFY(SizeOf(common) <= SizeOf(font));
+    // Sizes in pixels come to points with a rounding error.
+    constexpr qreal PointsRounding = 0.01;
     for (QWidget *control : form.findChildren<QWidget *>()) {
-        QVERIFY2(PointsOf(control->font()) >= 7 - 0.01,
+        QVERIFY2(PointsOf(control->font()) >= LeastPoints - PointsRounding,
                  qPrintable(control->objectName()));
     }
     const char *fixed[] = {"Label1", "Frame1", "Option1", "Option2", "Option3", "Option4",
@@ -705,46 +825,90 @@ void TestFeeWindow::textsFit()
     title.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
     QVERIFY(frame->rect().contains(frame->style()->subControlRect(
         QStyle::CC_GroupBox, &title, QStyle::SC_GroupBoxLabel, frame)));
+    // The longest option and the longest button text.
     for (const char *name : {"Option3", "Command4"}) {
         auto *button = Child<QAbstractButton>(form, name);
         QVERIFY2(button->sizeHint().width() <= button->width(), name);
     }
+    qInfo("fixed texts at %g pt", PointsOf(common));
+}
 
-    // The headings "Character's Names" and "Database" (no descenders) end on one baseline.
+void TestFeeWindow::headingsShareABaseline_data()
+{
+    FittingFonts();
+}
+
+// The headings "Character's Names" and "Database" (no descenders) end on one baseline.
+void TestFeeWindow::headingsShareABaseline()
+{
+    QFETCH(QFont, font);
+    FittedForm fitted(font);
+    Form1 &form = fitted.form;
+
     const QImage picture = form.grab().toImage();
     const int names = LowestInk(picture, Child(form, "Label2")->geometry());
     QVERIFY(names > 0);
     QCOMPARE(LowestInk(picture, Child(form, "Label6")->geometry()), names);
+}
 
-    for (int row = 0; row < 5; ++row) {
+void TestFeeWindow::costLinesWholeOrShortened_data()
+{
+    FittingFonts();
+}
+
+// Each cost line fits on its own, a short one up to the user's size; one that does not fit at
+// the least size is shortened in the middle of its name, never in its amount, and tells the
+// whole line in its tooltip and to a screen reader.
+void TestFeeWindow::costLinesWholeOrShortened()
+{
+    QFETCH(QFont, font);
+    FittedForm fitted(font);
+    Form1 &form = fitted.form;
+
+    for (int row = 0; row < Rows; ++row) {
+        const FittingRow &typed = FittingRows[row];
         auto *line = Child<ResultLabel>(form, CostLines[row]);
-        const QString amount = CurrencyText(rows[row].cost, 2, US);
-        const QString whole = QString(rows[row].name) + " has cost you " + amount;
+        const QString amount = CurrencyText(typed.cost, 2, US);
+        const QString whole = typed.name + CostWords + amount;
         QCOMPARE(line->text(), whole);
         QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(line);
         QCOMPARE(spoken->text(QAccessible::Name), whole);
         const QString shown = line->shownText();
-        QVERIFY2(shown.endsWith(" has cost you " + amount), qPrintable(shown));
-        QVERIFY2(ShowsWhole(*line, shown), qPrintable(shown));
+        QVERIFY2(shown.endsWith(CostWords + amount), qPrintable(shown));
+        QVERIFY2(DrawnInside(*line), qPrintable(shown));
         QCOMPARE(line->toolTip(), shown == whole ? QString() : whole);
         if (shown != whole) {
-            // Shortened in the middle, and only where 7 pt was not enough.
-            QCOMPARE(PointsOf(line->font()), 7);
-            QVERIFY2(shown.startsWith(QString(rows[row].name).left(2)), qPrintable(shown));
-            QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+            QCOMPARE(PointsOf(line->font()), LeastPoints);
+            QVERIFY2(shown.startsWith(typed.name.left(2)), qPrintable(shown));
+            QVERIFY2(shown.contains(Ellipsis), qPrintable(shown));
         }
-        qInfo("%s at %g pt: %s", CostLines[row], PointsOf(line->font()),
-              qPrintable(shown));
+        qInfo("%s at %g pt: %s", CostLines[row], PointsOf(line->font()), qPrintable(shown));
     }
-    QCOMPARE(SizeOf(Child(form, "CharacterThree")->font()), SizeOf(common)); // Jo's fits as is
-    QVERIFY(SizeOf(Child(form, "CharacterOne")->font()) < SizeOf(common)
-            || Child<ResultLabel>(form, "CharacterOne")->shownText() != Text(form, "CharacterOne"));
+    // Jo's line fits larger than the fixed texts, up to the user's own size.
+    const qreal common = SizeOf(Child(form, "Label1")->font());
+    const qreal jo = SizeOf(Child(form, "CharacterThree")->font());
+    QVERIFY2(jo >= common && jo <= SizeOf(font), qPrintable(QString::number(jo)));
+    // Line by line: the long one takes a smaller size than Jo's.
+    QVERIFY(SizeOf(Child(form, "CharacterOne")->font()) < jo);
+}
+
+void TestFeeWindow::resultsFit_data()
+{
+    FittingFonts();
+}
+
+// The total and the share show whole and draw inside their labels.
+void TestFeeWindow::resultsFit()
+{
+    QFETCH(QFont, font);
+    FittedForm fitted(font);
+    Form1 &form = fitted.form;
+
     for (const char *name : {"TotalFee", "PerCharacter"}) {
         auto *result = Child<ResultLabel>(form, name);
         QCOMPARE(result->shownText(), result->text());
-        QVERIFY2(ShowsWhole(*result, result->text()), name);
+        QVERIFY2(DrawnInside(*result), name);
     }
-    qInfo("fixed texts at %g pt", PointsOf(common));
 }
 
 void TestFeeWindow::hugeAmountBreaks()
@@ -764,18 +928,17 @@ void TestFeeWindow::hugeAmountBreaks()
     QVERIFY2(shown.endsWith(" has cost you " + amount), qPrintable(shown));
     QCOMPARE(line->toolTip(), line->text());
 
-    // Drawn in a label of the same width and three times the height, nothing passes the height.
-    const QSize size = line->size();
-    line->resize(size.width(), 3 * size.height());
-    QImage picture(line->size(), QImage::Format_RGB32);
-    picture.fill(line->palette().color(QPalette::Window));
-    line->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    line->resize(size);
-    QCOMPARE(LowestInk(picture, picture.rect()) < size.height(), true);
-    QVERIFY(LowestInk(picture, picture.rect()) >= size.height() / 2); // two lines of it
-    // A line that ran past the edge would be cut there, leaving ink in the last column.
-    const QImage lastColumns = picture.copy(size.width() - 1, 0, 1, size.height());
-    QCOMPARE(LowestInk(lastColumns, lastColumns.rect()), -1);
+    // Nothing passes the label's edges, and the amount breaks only after a group separator.
+    QVERIFY(DrawnInside(*line));
+    const QList<ResultLabel::Line> lines = line->shownLines();
+    QVERIFY(lines.size() >= 2);
+    QString joined;
+    for (const ResultLabel::Line &drawn : lines) {
+        if (!joined.isEmpty() && joined.size() > shown.size() - amount.size())
+            QVERIFY2(joined.endsWith(US.groupSeparator()), qPrintable(joined));
+        joined += drawn.text;
+    }
+    QCOMPARE(joined, shown);
 }
 
 void TestFeeWindow::shortenedLineCopiesWhole()
@@ -829,7 +992,8 @@ void TestFeeWindow::rightToLeftLocale()
     Click(form, "Command1");
     auto *share = Child<QLabel>(form, "PerCharacter");
     const QString amount = CurrencyText(19.9 / 5, std::nullopt, arabic);
-    QCOMPARE(share->text(), amount + " per character");
+    const QString words = QStringLiteral("per character");
+    QCOMPARE(share->text(), amount + u' ' + words);
 
     // Selected, each part shows where it stands: the amount at the left edge, the words after it.
     const QRgb highlight = share->palette().color(QPalette::Highlight).rgb();
@@ -840,9 +1004,13 @@ void TestFeeWindow::rightToLeftLocale()
         return LeftmostOf(picture, highlight);
     };
     const int amountAt = selectedFrom(0, int(amount.size()));
-    const int wordsAt = selectedFrom(int(amount.size()) + 1, 13);
-    QVERIFY2(amountAt >= 0 && amountAt <= 1, qPrintable(QString::number(amountAt)));
-    QVERIFY2(wordsAt > 10, qPrintable(QString::number(wordsAt)));
+    const int wordsAt = selectedFrom(int(amount.size()) + 1, int(words.size()));
+    // The selection may start a pixel in from where the text does.
+    constexpr int EdgeSlackPx = 1;
+    const int amountWidth = share->fontMetrics().horizontalAdvance(amount);
+    qInfo("amount from %d, %d wide; words from %d", amountAt, amountWidth, wordsAt);
+    QVERIFY2(amountAt >= 0 && amountAt <= EdgeSlackPx, qPrintable(QString::number(amountAt)));
+    QVERIFY2(wordsAt >= amountWidth - EdgeSlackPx, qPrintable(QString::number(wordsAt)));
 
     auto *total = Child<QLabel>(form, "TotalFee");
     total->setSelection(0, int(total->text().size()));
@@ -906,7 +1074,12 @@ void TestFeeWindow::windowIcon_data()
 void TestFeeWindow::windowIcon()
 {
     QFETCH(bool, themeHasIt);
-    // A theme of the test's own, with the program's icon as a red square where it has it.
+    // The program's own copies: 16, 22, 24, 32, 48 and 64 pixels, the sizes a window manager shows.
+    constexpr int OwnIconSizes = 6;
+    constexpr int LargestWindowIcon = 64;
+    // A theme of the test's own, with the program's icon as a red square of its one size, 32
+    // pixels, where it has it.
+    constexpr int ThemeSize = 32;
     QTemporaryDir themes;
     QVERIFY(QDir(themes.path()).mkpath("test/32x32/apps"));
     QFile index(themes.filePath("test/index.theme"));
@@ -914,7 +1087,7 @@ void TestFeeWindow::windowIcon()
     index.write("[Icon Theme]\nName=test\nDirectories=32x32/apps\n\n"
                 "[32x32/apps]\nSize=32\nType=Fixed\n");
     index.close();
-    QImage red(32, 32, QImage::Format_ARGB32);
+    QImage red(ThemeSize, ThemeSize, QImage::Format_ARGB32);
     red.fill(Qt::red);
     if (themeHasIt)
         QVERIFY(red.save(themes.filePath("test/32x32/apps/rostertally.png")));
@@ -930,16 +1103,16 @@ void TestFeeWindow::windowIcon()
     const QIcon icon = ProgramIcon();
     QVERIFY(!icon.isNull());
     const auto format = QImage::Format_ARGB32_Premultiplied;
-    const QImage shown = icon.pixmap(32).toImage().convertToFormat(format);
+    const QImage shown = icon.pixmap(ThemeSize).toImage().convertToFormat(format);
     const QImage expected =
         (themeHasIt ? red : QImage(":/icons/32x32/rostertally.png")).convertToFormat(format);
     QVERIFY(!expected.isNull());
     QCOMPARE(shown, expected);
     if (!themeHasIt)
-        QCOMPARE(icon.availableSizes().size(), 6);
+        QCOMPARE(icon.availableSizes().size(), OwnIconSizes);
     // Only the sizes a window manager shows go to the window.
     for (const QSize &size : icon.availableSizes())
-        QVERIFY(size.width() <= 64);
+        QVERIFY(size.width() <= LargestWindowIcon);
 }
 
 QTEST_MAIN(TestFeeWindow)

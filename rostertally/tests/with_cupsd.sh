@@ -2,7 +2,8 @@
 # Runs a command beside a CUPS daemon of its own: everything under a fresh folder, reachable
 # only through a Unix socket, with one queue "page" made the default. The queue is raw, and its
 # device (the "capture" backend below) writes each job to $PRINT_OUTPUT unchanged, so the test
-# reads exactly what was sent. The command sees CUPS_SERVER, PRINT_OUTPUT and PRINT_QUEUE.
+# reads exactly what was sent. The command sees CUPS_SERVER, PRINT_OUTPUT, PRINT_QUEUE,
+# PRINT_FAULT and CUPSD_PID (to pause the daemon).
 set -euo pipefail
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/cupsd-test.XXXXXX")
@@ -10,7 +11,9 @@ mkdir -p "$dir"/{spool,tmp,cache,state,log,out,home,bin/backend}
 chmod 1777 "$dir/out" "$dir/tmp"
 
 # The system's filters and helpers, with one more backend. A capture URI that names a path
-# which cannot be written makes a device that fails.
+# which cannot be written makes a device that fails at once. A file beside the output path
+# holding "SECONDS [REASON]" makes the device take that long, then fail with that reason, or
+# print when no reason is given.
 for part in /usr/lib/cups/*; do
     [ "$(basename "$part")" = backend ] || ln -s "$part" "$dir/bin/"
 done
@@ -21,6 +24,14 @@ if [ $# -eq 0 ]; then
     exit 0
 fi
 out=${DEVICE_URI#capture:}
+if [ -r "$out.fault" ]; then
+    read -r seconds reason <"$out.fault" || true
+    sleep "${seconds:-0}"
+    if [ -n "$reason" ]; then
+        echo "ERROR: $reason" >&2
+        exit 1
+    fi
+fi
 if [ -n "$6" ]; then cat "$6" >"$out.part"; else cat >"$out.part"; fi 2>/dev/null || {
     echo "ERROR: cannot write $out" >&2
     exit 1
@@ -38,6 +49,12 @@ Browsing No
 WebInterface No
 DefaultAuthType None
 JobRetryLimit 0
+# A job the retry-job policy keeps would come out a second after the device is mended: soon
+# enough for a test to see it.
+JobRetryInterval 1
+# A job made and then left without its page (its maker stopped waiting for an answer) is ended
+# a second later, not a quarter of an hour.
+MultipleOperationTimeout 1
 <Location />
   Order allow,deny
   Allow all
@@ -70,10 +87,12 @@ export CUPS_SERVER="$dir/cups.sock"
 export HOME="$dir/home"   # lpoptions and libcups keep per-user files here, not in the real home
 export PRINT_OUTPUT="$dir/out/page.pdf"
 export PRINT_QUEUE=page
+export PRINT_FAULT="$PRINT_OUTPUT.fault"
 
 cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &
 cupsd=$!
-trap 'kill $cupsd 2>/dev/null; wait $cupsd 2>/dev/null; rm -rf "$dir"' EXIT
+export CUPSD_PID=$cupsd
+trap 'kill -CONT $cupsd 2>/dev/null; kill $cupsd 2>/dev/null; wait $cupsd 2>/dev/null; rm -rf "$dir"' EXIT
 
 # lpstat -r exits 0 either way; only its words tell.
 running() { lpstat -r 2>/dev/null | grep -q 'is running'; }

@@ -1,4 +1,5 @@
 #include "boostdisplaytext.h"
+#include "nowarnings.h"
 
 #include <QTest>
 
@@ -40,6 +41,7 @@ class TestBoostLedger : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void steps_data();
     void steps();
     void roundingOfTheNewTotal_data();
@@ -49,6 +51,11 @@ private slots:
     void stepCountStopsAtLimit();
     void entryInRegionalFormat();
 };
+
+void TestBoostLedger::init()
+{
+    FailOnAnyWarning();
+}
 
 void TestBoostLedger::steps_data()
 {

@@ -1,5 +1,6 @@
 #include "boostdisplaytext.h"
 #include "form1.h"
+#include "nowarnings.h"
 #include "pictures.h"
 #include "windowicon.h"
 
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +39,63 @@ const BoostDisplay AtStart{.Text1 = "0", .Text2 = "0",
                            .Label11 = "", .Label12 = "",
                            .Label13 = "", .Label14 = "", .Label15 = ""};
 
+const QSize WindowSize(608, 336);
+const char *const Readouts[] = {"Label8",  "Label9",  "Label10", "Label11",
+                                "Label12", "Label13", "Label14", "Label15"};
+
+struct DesignedControl
+{
+    QString name, kind;
+    QRect geometry; // pixels: twips / 15
+    QString text;
+};
+
+QList<DesignedControl> DesignedControls()
+{
+    QList<DesignedControl> controls;
+    auto add = [&](const char *name, const char *kind, int x, int y, int w, int h,
+                   const char *text) { controls.append({name, kind, QRect(x, y, w, h), text}); };
+    add("Label1", "QLabel", 32, 16, 65, 17, "HP GAINED");
+    add("Label2", "QLabel", 32, 40, 65, 17, "MP GAINED");
+    add("Label3", "QLabel", 32, 64, 113, 17, "EXP NEEDED FOR HP");
+    add("Label4", "QLabel", 32, 88, 113, 17, "EXP NEEDED FOR MP");
+    add("Label5", "QLabel", 32, 112, 113, 17, "TOTAL EXP NEEDED");
+    add("Label6", "QLabel", 32, 136, 113, 17, "CURRENT HP");
+    add("Label7", "QLabel", 32, 160, 113, 17, "CURRENT MP");
+    add("Label12", "QLabel", 200, 16, 73, 17, "");
+    add("Label11", "QLabel", 200, 40, 73, 17, "");
+    add("Label10", "QLabel", 200, 64, 73, 17, "");
+    add("Label9", "QLabel", 200, 88, 73, 17, "");
+    add("Label8", "QLabel", 200, 112, 73, 17, "");
+    add("Label13", "QLabel", 304, 64, 41, 17, "");
+    add("Label14", "QLabel", 304, 88, 41, 17, "");
+    add("Label15", "QLabel", 304, 112, 41, 17, "");
+    add("Text1", "QLineEdit", 200, 136, 73, 19, "0");
+    add("Text2", "QLineEdit", 200, 160, 73, 19, "0");
+    add("Command1", "QPushButton", 96, 192, 73, 33, "Add 50 HP");
+    add("Command2", "QPushButton", 184, 192, 73, 33, "Add 25 MP");
+    add("Command3", "QPushButton", 272, 192, 73, 33, "Clear Data");
+    add("Image1", "QLabel", 408, 72, 148, 128, "");
+    add("Image2", "QLabel", 8, 240, 593, 109, "");
+    return controls;
+}
+
+QRect DesignedGeometry(const QString &name)
+{
+    for (const DesignedControl &control : DesignedControls())
+        if (control.name == name)
+            return control.geometry;
+    qFatal("no control %s", qPrintable(name));
+}
+
+int DesignedCount(const char *kind)
+{
+    int count = 0;
+    for (const DesignedControl &control : DesignedControls())
+        count += control.kind == kind;
+    return count;
+}
+
 QPushButton *Button(const QWidget &window, const char *name)
 {
     return window.findChild<QPushButton *>(name);
@@ -48,6 +108,7 @@ class TestBoostWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void controls_data();
     void controls();
     void window();
@@ -71,38 +132,20 @@ private slots:
     void highDpi();
 };
 
+void TestBoostWindow::init()
+{
+    FailOnAnyWarning();
+}
+
 void TestBoostWindow::controls_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QRect>("geometry"); // pixels: twips / 15
+    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
-
-    auto row = [](const char *name, const char *kind, int x, int y, int w, int h, const char *text) {
-        QTest::newRow(name) << name << kind << QRect(x, y, w, h) << text;
-    };
-    row("Label1", "QLabel", 32, 16, 65, 17, "HP GAINED");
-    row("Label2", "QLabel", 32, 40, 65, 17, "MP GAINED");
-    row("Label3", "QLabel", 32, 64, 113, 17, "EXP NEEDED FOR HP");
-    row("Label4", "QLabel", 32, 88, 113, 17, "EXP NEEDED FOR MP");
-    row("Label5", "QLabel", 32, 112, 113, 17, "TOTAL EXP NEEDED");
-    row("Label6", "QLabel", 32, 136, 113, 17, "CURRENT HP");
-    row("Label7", "QLabel", 32, 160, 113, 17, "CURRENT MP");
-    row("Label12", "QLabel", 200, 16, 73, 17, "");
-    row("Label11", "QLabel", 200, 40, 73, 17, "");
-    row("Label10", "QLabel", 200, 64, 73, 17, "");
-    row("Label9", "QLabel", 200, 88, 73, 17, "");
-    row("Label8", "QLabel", 200, 112, 73, 17, "");
-    row("Label13", "QLabel", 304, 64, 41, 17, "");
-    row("Label14", "QLabel", 304, 88, 41, 17, "");
-    row("Label15", "QLabel", 304, 112, 41, 17, "");
-    row("Text1", "QLineEdit", 200, 136, 73, 19, "0");
-    row("Text2", "QLineEdit", 200, 160, 73, 19, "0");
-    row("Command1", "QPushButton", 96, 192, 73, 33, "Add 50 HP");
-    row("Command2", "QPushButton", 184, 192, 73, 33, "Add 25 MP");
-    row("Command3", "QPushButton", 272, 192, 73, 33, "Clear Data");
-    row("Image1", "QLabel", 408, 72, 148, 128, "");
-    row("Image2", "QLabel", 8, 240, 593, 109, "");
+    for (const DesignedControl &control : DesignedControls())
+        QTest::newRow(qPrintable(control.name)) << control.name << control.kind
+                                                << control.geometry << control.text;
 }
 
 void TestBoostWindow::controls()
@@ -120,7 +163,8 @@ void TestBoostWindow::controls()
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->property("text").toString(), text);
     if (auto *label = qobject_cast<QLabel *>(control)) {
-        const bool readout = QRegularExpression("^Label(8|9|1[0-5])$").match(name).hasMatch();
+        const bool readout = std::find(std::begin(Readouts), std::end(Readouts), name)
+                             != std::end(Readouts);
         QCOMPARE(label->frameShape(), readout ? QFrame::Box : QFrame::NoFrame);
     }
 }
@@ -129,12 +173,14 @@ void TestBoostWindow::window()
 {
     Form1 form(US);
     QCOMPARE(form.windowTitle(), "Velmorath Reckoner");
-    QCOMPARE(form.size(), QSize(608, 336));
+    QCOMPARE(form.size(), WindowSize);
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    // The set of controls is fixed: 22, and nothing else that takes input or shows text.
-    QCOMPARE(form.findChildren<QLabel *>(Qt::FindDirectChildrenOnly).size(), 17);
-    QCOMPARE(form.findChildren<QLineEdit *>().size(), 2);
-    QCOMPARE(form.findChildren<QPushButton *>().size(), 3);
+    // The set of controls is fixed: the designed ones, and nothing else that takes input or
+    // shows text.
+    QCOMPARE(form.findChildren<QLabel *>(Qt::FindDirectChildrenOnly).size(),
+             DesignedCount("QLabel"));
+    QCOMPARE(form.findChildren<QLineEdit *>().size(), DesignedCount("QLineEdit"));
+    QCOMPARE(form.findChildren<QPushButton *>().size(), DesignedCount("QPushButton"));
     for (QPushButton *button : form.findChildren<QPushButton *>()) {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
@@ -332,7 +378,6 @@ void TestBoostWindow::fontFitting()
 {
     QFETCH(QFont, font);
 
-    QTest::failOnWarning(QRegularExpression("Point size <= 0"));
     const QFont before = QApplication::font();
     QApplication::setFont(font);
     const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
@@ -407,17 +452,21 @@ void TestBoostWindow::windowIcon()
     QIcon::setThemeSearchPaths({themes.path()});
     QIcon::setThemeName("hicolor");
 
-    // No icon theme has it: the program's own copy, the installed 64-pixel icon.
+    // No icon theme has it: the program's own copy, the installed 64-pixel icon, also the largest
+    // size a window manager shows.
+    constexpr int OwnSize = 64;
     {
         const QIcon icon = ProgramIcon();
         const QImage own = QImage(":/icons/velmorathreckoner.png")
                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QCOMPARE(own.size(), QSize(64, 64));
-        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(64, 64)});
-        QCOMPARE(icon.pixmap(64).toImage().convertToFormat(own.format()), own);
+        QCOMPARE(own.size(), QSize(OwnSize, OwnSize));
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(OwnSize, OwnSize)});
+        QCOMPARE(icon.pixmap(OwnSize).toImage().convertToFormat(own.format()), own);
     }
 
-    // Installed in the theme: the theme's, found by the installed name.
+    // Installed in the theme: the theme's, found by the installed name; a red square of the
+    // theme's one size, 48 pixels.
+    constexpr int ThemeSize = 48;
     QDir dir(themes.path());
     QVERIFY(dir.mkpath("hicolor/48x48/apps"));
     QFile index(dir.filePath("hicolor/index.theme"));
@@ -425,15 +474,16 @@ void TestBoostWindow::windowIcon()
     index.write("[Icon Theme]\nName=hicolor\nDirectories=48x48/apps\n\n"
                 "[48x48/apps]\nSize=48\nType=Fixed\n");
     index.close();
-    QImage themed(48, 48, QImage::Format_ARGB32);
+    QImage themed(ThemeSize, ThemeSize, QImage::Format_ARGB32);
     themed.fill(Qt::red);
     QVERIFY(themed.save(dir.filePath("hicolor/48x48/apps/velmorathreckoner.png")));
     QIcon::setThemeSearchPaths({themes.path()});
     const QIcon icon = ProgramIcon();
-    QCOMPARE(icon.pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+    const QPoint centre(ThemeSize / 2, ThemeSize / 2);
+    QCOMPARE(icon.pixmap(ThemeSize).toImage().pixelColor(centre), QColor(Qt::red));
     // Only the sizes a window manager shows go to the window.
     for (const QSize &size : icon.availableSizes())
-        QVERIFY(size.width() <= 64);
+        QVERIFY(size.width() <= OwnSize);
 }
 
 void TestBoostWindow::colourRoles_data()
@@ -442,16 +492,12 @@ void TestBoostWindow::colourRoles_data()
     QTest::addColumn<int>("back");
     QTest::addColumn<int>("fore"); // -1: the control shows no text
 
-    QTest::newRow("window") << "" << int(QPalette::WindowText) << -1;
-    QTest::newRow("Label1") << "Label1" << int(QPalette::Text) << int(QPalette::HighlightedText);
-    QTest::newRow("Label2") << "Label2" << int(QPalette::WindowText) << int(QPalette::HighlightedText);
-    QTest::newRow("Label3") << "Label3" << int(QPalette::WindowText) << int(QPalette::HighlightedText);
-    for (const char *name : {"Label4", "Label5", "Label6", "Label7"})
-        QTest::newRow(name) << name << int(QPalette::ButtonText) << int(QPalette::HighlightedText);
-    for (int i = 8; i <= 15; ++i) {
-        const QByteArray name = "Label" + QByteArray::number(i);
-        QTest::newRow(name) << QString(name) << int(QPalette::Button) << int(QPalette::ButtonText);
-    }
+    // The captions are the view turned round, on a window of their own background.
+    QTest::newRow("window") << "" << int(QPalette::Text) << -1;
+    for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
+        QTest::newRow(name) << name << int(QPalette::Text) << int(QPalette::Base);
+    for (const char *name : Readouts)
+        QTest::newRow(name) << name << int(QPalette::Button) << int(QPalette::ButtonText);
 }
 
 void TestBoostWindow::colourRoles()
@@ -471,7 +517,7 @@ void TestBoostWindow::colourRoles()
     const QPalette standard = QApplication::palette();
     if (back != QPalette::Button)
         QCOMPARE(standard.color(QPalette::ColorRole(back)), QColor(Qt::black));
-    if (fore == QPalette::HighlightedText)
+    if (fore == QPalette::Base)
         QCOMPARE(standard.color(QPalette::ColorRole(fore)), QColor(Qt::white));
 
     // And that is what gets drawn: the pixel in the control's top left corner inside the frame.
@@ -485,26 +531,30 @@ void TestBoostWindow::pictures()
     Form1 form(US);
     const QImage figure = form.findChild<QLabel *>("Image1")->pixmap().toImage();
     const QImage banner = form.findChild<QLabel *>("Image2")->pixmap().toImage();
-    QCOMPARE(figure.size(), QSize(148, 128));
-    QCOMPARE(banner.size(), QSize(593, 109));
+    // Each shown at its own size, which is its control's.
+    QCOMPARE(figure.size(), DesignedGeometry("Image1").size());
+    QCOMPARE(banner.size(), DesignedGeometry("Image2").size());
 
-    // A 24-bit bitmap: the bit count stands at offset 28 of the header.
+    // A 24-bit bitmap: the bit count stands in the header's two bytes at offset 28.
+    constexpr int BitCountAt = 28;
     QFile bitmap(ART_DIR "/character.bmp");
     QVERIFY(bitmap.open(QIODevice::ReadOnly));
-    const QByteArray header = bitmap.read(30);
+    const QByteArray header = bitmap.read(BitCountAt + 2);
     QCOMPARE(header.left(2), "BM");
-    QCOMPARE(int(uchar(header[28])), 24);
+    QCOMPARE(int(uchar(header[BitCountAt])), 24);
     QVERIFY(!figure.hasAlphaChannel());
 
     QImageReader gif(ART_DIR "/banner.gif");
     QCOMPARE(gif.format(), "gif");
-    QCOMPARE(gif.imageCount(), 5);
+    constexpr int Frames = 5;
+    constexpr int FrameMs = 50;
+    QCOMPARE(gif.imageCount(), Frames);
     QCOMPARE(gif.loopCount(), -1); // forever
     QImage first;
-    for (int frame = 0; frame < 5; ++frame) {
+    for (int frame = 0; frame < Frames; ++frame) {
         const QImage image = gif.read();
-        QCOMPARE(image.size(), QSize(593, 109));
-        QCOMPARE(gif.nextImageDelay(), 50);
+        QCOMPARE(image.size(), banner.size());
+        QCOMPARE(gif.nextImageDelay(), FrameMs);
         if (frame == 0)
             first = image;
     }
@@ -518,11 +568,12 @@ void TestBoostWindow::pictures()
 
     // The first frame's background lets the window show through.
     QCOMPARE(banner.pixelColor(0, 0).alpha(), 0);
-    QCOMPARE(banner.pixelColor(592, 108).alpha(), 0);
+    QCOMPARE(banner.pixelColor(banner.width() - 1, banner.height() - 1).alpha(), 0);
     int opaque = 0;
     for (int y = 0; y < banner.height(); ++y)
         for (int x = 0; x < banner.width(); ++x)
             opaque += banner.pixelColor(x, y).alpha() == 255;
+    // More than one pixel in ten is drawn.
     QVERIFY2(opaque > banner.width() * banner.height() / 10, "the banner shows almost nothing");
 }
 
@@ -667,10 +718,11 @@ void TestBoostWindow::highDpi()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const qreal ratio = form.devicePixelRatioF();
     qInfo("device pixel ratio %g", ratio);
-    QCOMPARE(form.size(), QSize(608, 336));
-    QCOMPARE(form.grab().size(), QSize(608, 336) * ratio);
-    QCOMPARE(form.findChild<QWidget *>("Command1")->geometry(), QRect(96, 192, 73, 33));
-    for (const auto &[name, size] : {std::pair{"Image1", QSize(148, 128)}, {"Image2", QSize(593, 109)}}) {
+    QCOMPARE(form.size(), WindowSize);
+    QCOMPARE(form.grab().size(), WindowSize * ratio);
+    QCOMPARE(form.findChild<QWidget *>("Command1")->geometry(), DesignedGeometry("Command1"));
+    for (const char *name : {"Image1", "Image2"}) {
+        const QSize size = DesignedGeometry(name).size();
         const QPixmap picture = form.findChild<QLabel *>(name)->pixmap();
         QCOMPARE(picture.deviceIndependentSize().toSize(), size);
         QCOMPARE(picture.size(), size * (ratio > 1 ? 2 : 1));

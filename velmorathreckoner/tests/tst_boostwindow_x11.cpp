@@ -1,5 +1,7 @@
 // Runs on a real X server (the test's own Xvfb) and looks at what the server shows.
 #include "form1.h"
+#include "nowarnings.h"
+#include "windowicon.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,12 +48,18 @@ class TestBoostWindowX11 : public QObject
 
 private slots:
     void initTestCase();
+    void init();
     void windowOnTheServer();
 };
 
 void TestBoostWindowX11::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), "xcb");
+}
+
+void TestBoostWindowX11::init()
+{
+    FailOnAnyWarning();
 }
 
 void TestBoostWindowX11::windowOnTheServer()
@@ -61,28 +69,37 @@ void TestBoostWindowX11::windowOnTheServer()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     // The server's own word on the window's size.
+    const QSize windowSize(608, 336);
+    constexpr int ToolMs = 5000; // for xwininfo and xprop to answer
     QProcess xwininfo;
     xwininfo.start("xwininfo", {"-id", QString::number(form.winId())});
-    QVERIFY(xwininfo.waitForFinished(5000));
+    QVERIFY(xwininfo.waitForFinished(ToolMs));
     const QString info = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
-    QVERIFY2(info.contains("Width: 608") && info.contains("Height: 336"), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("Width: %1").arg(windowSize.width()))
+                 && info.contains(QStringLiteral("Height: %1").arg(windowSize.height())),
+             qPrintable(info));
     QVERIFY2(info.contains("Map State: IsViewable"), qPrintable(info));
 
-    // The icon a window manager shows, as the server holds it: set once the first frame is out.
+    // The icon a window manager shows, as the server holds it, given as main() gives it once the
+    // first frame is out.
+    form.setWindowIcon(ProgramIcon());
     QString icon;
     auto serverIcon = [&] {
         QProcess xprop;
         xprop.start("xprop", {"-id", QString::number(form.winId()), "-notype", "_NET_WM_ICON"});
-        xprop.waitForFinished(5000);
+        xprop.waitForFinished(ToolMs);
         return icon = QString::fromLocal8Bit(xprop.readAllStandardOutput());
     };
     const QRegularExpression anIcon("^_NET_WM_ICON = \\s*Icon \\(\\d+ x \\d+\\)");
     QTRY_VERIFY2(anIcon.match(serverIcon()).hasMatch(), qPrintable(icon.left(100)));
 
     const QImage before = ServerImage(form);
-    QCOMPARE(before.size(), QSize(608, 336));
-    QCOMPARE(before.pixelColor(2, 2), QColor(Qt::black));
-    QCOMPARE(before.pixelColor(600, 330), QColor(Qt::black));
+    QCOMPARE(before.size(), windowSize);
+    // Black in both corners, a few pixels in from the edges.
+    const QPoint in(2, 2);
+    const QPoint farCorner = QPoint(windowSize.width(), windowSize.height()) - QPoint(8, 6);
+    QCOMPARE(before.pixelColor(in), QColor(Qt::black));
+    QCOMPARE(before.pixelColor(farCorner), QColor(Qt::black));
 
     auto *figure = form.findChild<QLabel *>("Image1");
     auto *banner = form.findChild<QLabel *>("Image2");
@@ -102,7 +119,8 @@ void TestBoostWindowX11::windowOnTheServer()
     const QImage painted = label12->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QImage after;
     QTRY_COMPARE((after = ServerImage(form)).copy(hpGained), painted);
-    QVERIFY(InkIn(after, hpGained, face) > 20);
+    constexpr int DigitsInk = 20; // pixels: "100" draws far more
+    QVERIFY(InkIn(after, hpGained, face) > DigitsInk);
 
     const QString shot = QDir::current().filePath("boostwindow-x11.png");
     QVERIFY(after.save(shot));

@@ -1,0 +1,221 @@
+// The user's regional settings, from the environment as POSIX has them, with Qt's data or the C
+// library's.
+#include "regionalsettings.h"
+
+#include <climits>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace {
+
+struct ScriptModifier
+{
+    QStringView modifier;
+    QLocale::Script script;
+};
+
+// Tatar's "iqtelif" is its Latin alphabet.
+constexpr ScriptModifier ScriptModifiers[] = {{u"latin", QLocale::LatinScript},
+                                              {u"cyrillic", QLocale::CyrillicScript},
+                                              {u"devanagari", QLocale::DevanagariScript},
+                                              {u"iqtelif", QLocale::LatinScript}};
+
+// "de_DE.UTF-8@euro" gives "de_DE"; the codeset does not change the format.
+QString BaseName(const QString &name)
+{
+    return name.section(u'@', 0, 0).section(u'.', 0, 0);
+}
+
+bool IsCLocale(const QString &base)
+{
+    return base.isEmpty() || base == u"C" || base == u"POSIX";
+}
+
+const ScriptModifier *ScriptModifierOf(const QString &name)
+{
+    const QString modifier = name.section(u'@', 1);
+    for (const ScriptModifier &entry : ScriptModifiers)
+        if (modifier == entry.modifier)
+            return &entry;
+    return nullptr;
+}
+
+// nl_langinfo_l answers in the locale's own codeset, which need not be UTF-8 ("de_DE@euro" is
+// ISO 8859-15); mbrtowc converts in the calling thread's locale, set for this thread alone.
+QString Decode(const char *bytes, locale_t locale)
+{
+    const locale_t previous = uselocale(locale);
+    std::u32string out;
+    std::mbstate_t state{};
+    for (size_t left = std::strlen(bytes); left > 0;) {
+        wchar_t c;
+        const size_t used = std::mbrtowc(&c, bytes, left, &state);
+        if (used == 0 || used > left)
+            break;
+        out.push_back(char32_t(c));
+        bytes += used;
+        left -= used;
+    }
+    uselocale(previous);
+    return QString::fromStdU32String(out);
+}
+
+int Value(nl_item item, locale_t locale)
+{
+    return *nl_langinfo_l(item, locale);
+}
+
+CLibraryConventions::Marks ReadMarks(nl_item decimal, nl_item group, nl_item grouping,
+                                     locale_t locale)
+{
+    CLibraryConventions::Marks marks;
+    marks.decimal = Decode(nl_langinfo_l(decimal, locale), locale);
+    marks.group = Decode(nl_langinfo_l(group, locale), locale);
+    // As struct lconv's grouping: sizes from the right, CHAR_MAX ends the grouping, the last
+    // size repeats otherwise.
+    for (const char *size = nl_langinfo_l(grouping, locale); *size; ++size) {
+        if (*size == CHAR_MAX || *size <= 0) {
+            marks.groupingEnds = true;
+            break;
+        }
+        marks.grouping.push_back(*size);
+    }
+    if (marks.group.isEmpty())
+        marks.grouping.clear();
+    return marks;
+}
+
+CLibraryConventions::Layout ReadLayout(nl_item precedes, nl_item separation, nl_item position,
+                                       locale_t locale)
+{
+    // CHAR_MAX is "not given"; the C library then puts the symbol first, unspaced, sign before.
+    CLibraryConventions::Layout layout;
+    if (const int value = Value(precedes, locale); value != CHAR_MAX)
+        layout.symbolFirst = value != 0;
+    if (const int value = Value(separation, locale); value >= 0 && value <= 2)
+        layout.separation = value;
+    if (const int value = Value(position, locale); value >= 0 && value <= 4)
+        layout.signPosition = value;
+    return layout;
+}
+
+} // namespace
+
+bool QtHasLocale(const QString &name)
+{
+    const QString base = BaseName(name);
+    if (IsCLocale(base))
+        return true;
+    const QLocale locale = LocaleFromPosixName(name);
+    if (QLocale::codeToLanguage(base.section(u'_', 0, 0)) != locale.language())
+        return false;
+    const QString territory = base.section(u'_', 1, 1);
+    if (!territory.isEmpty() && QLocale::codeToTerritory(territory) != locale.territory())
+        return false;
+    const ScriptModifier *script = ScriptModifierOf(name);
+    return !script || locale.script() == script->script;
+}
+
+std::shared_ptr<const CLibraryConventions> CLibraryConventionsFor(const QString &name)
+{
+    const QByteArray bytes = name.toLocal8Bit();
+    const locale_t locale =
+        newlocale(LC_CTYPE_MASK | LC_NUMERIC_MASK | LC_MONETARY_MASK, bytes.constData(), locale_t(0));
+    if (locale == locale_t(0))
+        return {};
+
+    auto conventions = std::make_shared<CLibraryConventions>();
+    conventions->numeric = ReadMarks(RADIXCHAR, THOUSEP, GROUPING, locale);
+    conventions->monetary = ReadMarks(MON_DECIMAL_POINT, MON_THOUSANDS_SEP, MON_GROUPING, locale);
+    conventions->currencySymbol = Decode(nl_langinfo_l(CURRENCY_SYMBOL, locale), locale);
+    // "EUR ": the code with the space an international amount puts after it.
+    conventions->isoCode = Decode(nl_langinfo_l(INT_CURR_SYMBOL, locale), locale).trimmed();
+    conventions->positiveSign = Decode(nl_langinfo_l(POSITIVE_SIGN, locale), locale);
+    conventions->negativeSign = Decode(nl_langinfo_l(NEGATIVE_SIGN, locale), locale);
+    // CHAR_MAX is "not given": two places, as most currencies have.
+    if (const int decimals = Value(FRAC_DIGITS, locale); decimals >= 0 && decimals != CHAR_MAX)
+        conventions->decimals = decimals;
+    conventions->positive = ReadLayout(P_CS_PRECEDES, P_SEP_BY_SPACE, P_SIGN_POSN, locale);
+    conventions->negative = ReadLayout(N_CS_PRECEDES, N_SEP_BY_SPACE, N_SIGN_POSN, locale);
+
+    // The digits are taken only where they run on from the zero, as every Unicode digit set does.
+    auto digit = [&](int d) {
+        return Decode(nl_langinfo_l(nl_item(_NL_CTYPE_OUTDIGIT0_MB + d), locale), locale).toStdU32String();
+    };
+    const std::u32string zero = digit(0);
+    bool consecutive = zero.size() == 1;
+    for (int d = 1; consecutive && d <= 9; ++d)
+        consecutive = digit(d) == std::u32string(1, zero.front() + char32_t(d));
+    if (consecutive)
+        conventions->zeroDigit = zero.front();
+    freelocale(locale);
+    return conventions;
+}
+
+RegionalFormat FormatFromPosixName(const QString &name)
+{
+    RegionalFormat format(LocaleFromPosixName(name));
+    if (!QtHasLocale(name))
+        format.clib = CLibraryConventionsFor(name);
+    return format;
+}
+
+namespace {
+
+QString NameFromEnvironment(const char *category, const QProcessEnvironment &environment)
+{
+    for (const QString &variable : {QStringLiteral("LC_ALL"), QString::fromLatin1(category),
+                                   QStringLiteral("LANG")}) {
+        const QString value = environment.value(variable);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+} // namespace
+
+RegionalFormat FormatFromEnvironment(const char *category, const QProcessEnvironment &environment)
+{
+    return FormatFromPosixName(NameFromEnvironment(category, environment));
+}
+
+QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &environment)
+{
+    return LocaleFromPosixName(NameFromEnvironment(category, environment));
+}
+
+QLocale LocaleFromPosixName(const QString &name)
+{
+    // "de_DE.UTF-8@euro": the codeset and most modifiers do not change the format; a few
+    // modifiers name a script ("sr_RS@latin", "uz_UZ@cyrillic", "ks_IN@devanagari").
+    const QString base = BaseName(name);
+    if (IsCLocale(base))
+        return QLocale::c();
+    const QLocale plain(base);
+    if (const ScriptModifier *script = ScriptModifierOf(name)) {
+        // Qt falls back to another locale where it has none in that script.
+        const QLocale scripted(plain.language(), script->script, plain.territory());
+        if (scripted.language() == plain.language() && scripted.script() == script->script
+            && scripted.territory() == plain.territory())
+            return scripted;
+    }
+    return plain;
+}
+
+const RegionalFormat &UserNumberLocale()
+{
+    static const RegionalFormat format =
+        FormatFromEnvironment("LC_NUMERIC", QProcessEnvironment::systemEnvironment());
+    return format;
+}
+
+const RegionalFormat &UserCurrencyLocale()
+{
+    static const RegionalFormat format =
+        FormatFromEnvironment("LC_MONETARY", QProcessEnvironment::systemEnvironment());
+    return format;
+}

@@ -1,0 +1,218 @@
+// Every locale the system has (`locale -a`): where Qt has it, its data is used as it is; where Qt
+// lacks it, what the texts show is what the C library's own interfaces give for that locale, read
+// here through localeconv and strfmon_l, apart from the library's nl_langinfo_l.
+#include "nowarnings.h"
+#include "regionaltext.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <locale.h>
+#include <monetary.h>
+#include <thread>
+
+namespace {
+
+QStringList SystemLocales()
+{
+    QByteArray listed;
+    if (FILE *pipe = popen("locale -a", "r")) {
+        char buffer[4096];
+        for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            listed.append(buffer, qsizetype(read));
+        if (pclose(pipe) != 0)
+            listed.clear();
+    }
+    return QString::fromLocal8Bit(listed).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// What localeconv and strfmon_l give for a locale, in Unicode with every space a blank.
+struct CLibraryView
+{
+    bool found = false;
+    QString currencySymbol, monetaryDecimal, numericDecimal;
+    int fracDigits = 0;
+    QString digits;      // 1234567890 in the locale's output digits (printf's 'I' flag)
+    QStringList amounts; // strfmon_l "%n" of Amounts
+};
+
+const double Amounts[] = {59.7, -59.7, 1234567.375, -1234567.375, 0.25, 12};
+
+QString SpacesFolded(QString text)
+{
+    for (QChar &c : text)
+        if (c.category() == QChar::Separator_Space)
+            c = u' ';
+    return text;
+}
+
+// localeconv answers for the calling thread's locale, so it runs on a thread of its own that
+// sets that locale; mbstowcs converts from the locale's codeset there too.
+CLibraryView ReadCLibrary(const QString &name)
+{
+    CLibraryView view;
+    std::thread reader([&] {
+        const locale_t locale = newlocale(LC_ALL_MASK, name.toLocal8Bit().constData(), locale_t(0));
+        if (locale == locale_t(0))
+            return;
+        uselocale(locale);
+        auto decode = [](const char *bytes) {
+            std::wstring wide(std::strlen(bytes) + 1, L'\0');
+            const size_t length = std::mbstowcs(wide.data(), bytes, wide.size());
+            wide.resize(length == size_t(-1) ? 0 : length);
+            return SpacesFolded(QString::fromWCharArray(wide.data(), qsizetype(wide.size())));
+        };
+        const lconv *conventions = localeconv();
+        view.found = true;
+        view.currencySymbol = decode(conventions->currency_symbol);
+        view.monetaryDecimal = decode(conventions->mon_decimal_point);
+        view.numericDecimal = decode(conventions->decimal_point);
+        view.fracDigits = conventions->frac_digits;
+        char digits[100];
+        // 'I' is the C library's flag for the locale's own digits, not ISO C's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
+        std::snprintf(digits, sizeof digits, "%Id", 1234567890);
+#pragma GCC diagnostic pop
+        view.digits = decode(digits);
+        for (const double amount : Amounts) {
+            char buffer[200];
+            const ssize_t written = strfmon_l(buffer, sizeof buffer, locale, "%n", amount);
+            view.amounts << (written < 0 ? QString() : decode(buffer));
+        }
+        uselocale(LC_GLOBAL_LOCALE);
+        freelocale(locale);
+    });
+    reader.join();
+    return view;
+}
+
+QString Describe(const QString &name, const QString &text)
+{
+    return QStringLiteral("%1: \"%2\" (%3)")
+        .arg(name, text, QString::fromLatin1(text.toUtf8().toHex(' ')));
+}
+
+} // namespace
+
+class TestEveryLocale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void qtDataWhereQtHasTheLocale();
+    void cLibraryDataWhereQtLacksIt();
+};
+
+void TestEveryLocale::init()
+{
+    FailOnAnyWarning();
+}
+
+void TestEveryLocale::qtDataWhereQtHasTheLocale()
+{
+    const QStringList names = SystemLocales();
+    QVERIFY(!names.isEmpty());
+    int qtLocales = 0;
+    for (const QString &name : names) {
+        if (!QtHasLocale(name))
+            continue;
+        ++qtLocales;
+        const RegionalFormat format = FormatFromPosixName(name);
+        QVERIFY2(!format.conventions(), qPrintable(name));
+        // Exactly what the Qt locale itself writes.
+        const QLocale locale = LocaleFromPosixName(name);
+        for (const double amount : Amounts) {
+            QCOMPARE(CurrencyText(amount, std::nullopt, format), CurrencyText(amount, std::nullopt, locale));
+            QCOMPARE(NumberText(amount, format), NumberText(amount, locale));
+        }
+    }
+    qInfo("%d of %d system locales with Qt's data", qtLocales, int(names.size()));
+}
+
+void TestEveryLocale::cLibraryDataWhereQtLacksIt()
+{
+    const QStringList names = SystemLocales();
+    QVERIFY(!names.isEmpty());
+    // The large values have leading groups of every length: 1e15, 12345678901234567, 9.87e20.
+    QList<double> values{0, -0.004, 0.004, 19.9, -19.9, 1234567.891, -1234567.891, 1e15,
+                         12345678901234567.0, 9.87654321e20, 1.25e-12};
+    for (int months = 1; months <= 6; ++months)
+        values << 9.95 * months << 9.95 * months / 5;
+
+    QStringList failures;
+    QStringList cLibraryNames;
+    for (const QString &name : names) {
+        if (QtHasLocale(name))
+            continue;
+        cLibraryNames << name;
+        const CLibraryView expected = ReadCLibrary(name);
+        const RegionalFormat format = FormatFromPosixName(name);
+        if (!expected.found || !format.conventions()) {
+            failures << name + QStringLiteral(": no C library data");
+            continue;
+        }
+
+        // The symbol, the decimal marks, the digits and the default decimals.
+        const QString amount = CurrencyText(1.5, 2, format);
+        if (!SpacesFolded(amount).contains(expected.currencySymbol))
+            failures << Describe(name, amount) + QStringLiteral(" lacks ") + expected.currencySymbol;
+        if (!amount.contains(expected.monetaryDecimal))
+            failures << Describe(name, amount) + QStringLiteral(" lacks ") + expected.monetaryDecimal;
+        const QString number = NumberText(1.5, format);
+        if (!number.contains(expected.numericDecimal))
+            failures << Describe(name, number) + QStringLiteral(" lacks ") + expected.numericDecimal;
+        if (NumberText(1234567890.0, format) != expected.digits)
+            failures << Describe(name, NumberText(1234567890.0, format))
+                            + QStringLiteral(", the C library's digits ") + expected.digits;
+        if (CurrencyDecimals(format) != expected.fracDigits)
+            failures << QStringLiteral("%1: %2 decimals, the C library %3")
+                            .arg(name).arg(CurrencyDecimals(format)).arg(expected.fracDigits);
+
+        // The whole layout: symbol place, spacing, grouping, sign, as strfmon writes it (its
+        // digits are ASCII; none of these amounts lies halfway between two shown ones).
+        for (int i = 0; i < int(std::size(Amounts)); ++i) {
+            QString shown = SpacesFolded(CurrencyText(Amounts[i], std::nullopt, format));
+            const char32_t zero = format.conventions()->zeroDigit;
+            std::u32string ascii = shown.toStdU32String();
+            for (char32_t &c : ascii)
+                if (c >= zero && c <= zero + 9)
+                    c = U'0' + (c - zero);
+            shown = QString::fromStdU32String(ascii);
+            if (shown != expected.amounts[i])
+                failures << Describe(name, shown) + QStringLiteral(", strfmon \"%1\"").arg(expected.amounts[i]);
+        }
+
+        // What is written reads back as the value shown.
+        for (const double value : values) {
+            const QString text = NumberText(value, format);
+            const std::optional<double> read = ReadNumber(text, format, format);
+            if (!read || NumberText(*read, format) != text
+                || std::fabs(*read - value) > std::fabs(value) * 1e-14)
+                failures << Describe(name, text);
+            for (const std::optional<int> decimals : {std::optional<int>(), std::optional<int>(2)}) {
+                const int places = decimals.value_or(CurrencyDecimals(format));
+                const QString money = CurrencyText(value, decimals, format);
+                const std::optional<double> readMoney = ReadNumber(money, format, format);
+                const double halfUnit = 0.5 * std::pow(10.0, -places);
+                if (!readMoney || CurrencyText(*readMoney, decimals, format) != money
+                    || std::fabs(*readMoney - value) > halfUnit * (1 + 1e-9) + std::fabs(value) * 1e-14)
+                    failures << Describe(name, money);
+            }
+        }
+    }
+    qInfo("%d of %d system locales with the C library's data: %s", int(cLibraryNames.size()),
+          int(names.size()), qPrintable(cLibraryNames.join(u' ')));
+    // Debian's locales-all brings dozens of them; without it there would be nothing to check.
+    QVERIFY2(!cLibraryNames.isEmpty(), "no system locale that Qt lacks");
+    for (const QString &failure : failures.mid(0, 400))
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestEveryLocale)
+#include "tst_everylocale.moc"
