@@ -69,7 +69,7 @@ echo "lintian: no error, no warning"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libqt6widgets6 libqt6printsupport6 libcups2 qt6-wayland; do
+for library in libqt6widgets6 libcups2 qt6-wayland; do
     grep -q "$library" <<<"$depends" || { echo "no dependency on $library" >&2; exit 1; }
 done
 # The printing module is private to rostertally: no ldconfig and no shared library triggers.

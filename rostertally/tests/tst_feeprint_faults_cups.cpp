@@ -2,6 +2,7 @@
 // (with_cupsd.sh): the window must say what is wrong, and only that, while it goes on answering;
 // a job it calls taken back must never print; and the page prints once the fault is mended.
 #include "form1.h"
+#include "nowarnings.h"
 #include "printing.h"
 #include "printwatch.h"
 #include "showntexts.h"
@@ -354,6 +355,7 @@ void TestFeePrintFaults::initTestCase()
 
 void TestFeePrintFaults::init()
 {
+    FailOnAnyWarning();
     QFile::remove(output);
     QFile::remove(faultFile);
     const auto earlier = JobsAfter(0);

@@ -1,6 +1,7 @@
 // Prints the real window, shown on a real X server (the test's own Xvfb), through a CUPS daemon
 // of the test's own (with_cupsd.sh), and reads the page that came out.
 #include "form1.h"
+#include "nowarnings.h"
 #include "showntexts.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ class TestFeePrint : public QObject
 
 private slots:
     void initTestCase();
+    void init() { FailOnAnyWarning(); }
     void printsTheWindow();
 
 private:

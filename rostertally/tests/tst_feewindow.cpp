@@ -1,5 +1,6 @@
 #include "form1.h"
 #include "nowarnings.h"
+#include "printwatch.h"
 #include "resultlabel.h"
 #include "windowicon.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -531,7 +533,11 @@ void TestFeeWindow::oneMessageAtATime()
 
     // No print system answers here, which "&Print" reports. QAbstractButton::click passes the
     // open message's modality, as a print failure arriving on its own does.
+    auto *watch = form.findChild<PrintWatch *>();
+    QVERIFY(watch);
+    QSignalSpy told(watch, &PrintWatch::told);
     Child<QPushButton>(form, "Command4")->click();
+    QTRY_COMPARE(told.count(), 1);
     QCOMPARE(box->text(), first);
     box->accept();
     QTRY_VERIFY(ShownMessage(form));
@@ -644,9 +650,10 @@ void TestFeeWindow::printWithoutPrinter()
     QElapsedTimer clock;
     clock.start();
     Click(form, "Command4");
-    QMessageBox *box = ShownMessage(form);
-    QVERIFY(box);
     constexpr int AtOnceMs = 2000; // no wait on a print system that is not there
+    // The print service is asked off the window's thread; its answer comes a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(ShownMessage(form), AtOnceMs);
+    QMessageBox *box = ShownMessage(form);
     QVERIFY2(clock.elapsed() < AtOnceMs, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(box->text().contains("The print system cannot be reached"), qPrintable(box->text()));
     QCOMPARE(Text(form, "TotalFee"), "$19.90");
