@@ -60,7 +60,8 @@ static int has_content(Display *display, Window window)
         return 0;
     int mixed = 0;
     if (image->bits_per_pixel == 32) {
-        const unsigned int mask = (1u << image->depth) - 1u;
+        /* A window manager's frame may be 32 bits deep: all of them count then. */
+        const unsigned int mask = image->depth >= 32 ? ~0u : (1u << image->depth) - 1u;
         unsigned int first;
         memcpy(&first, image->data, sizeof first);
         for (int y = 0; y < image->height && !mixed; ++y) {
@@ -137,9 +138,15 @@ int main(int argc, char **argv)
             XNextEvent(display, &event);
             if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
                 XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
-            } else if (event.type == MapNotify && !window && !event.xmap.override_redirect) {
-                window = event.xmap.window;
+            } else if (event.type == MapNotify && mapped < 0 && !event.xmap.override_redirect) {
+                if (!window)
+                    window = event.xmap.window;
                 mapped = stamp;
+            } else if (event.type == ReparentNotify && event.xreparent.parent != root
+                       && !event.xreparent.override_redirect) {
+                /* A window manager (Xwayland's, under weston) maps a frame of its own around the
+                 * window: the window inside is the program's, and its content is watched. */
+                window = event.xreparent.window;
             } else if (event.type == damage_event + XDamageNotify) {
                 XDamageNotifyEvent *damage = (XDamageNotifyEvent *)&event;
                 XDamageSubtract(display, damage->damage, None, None);

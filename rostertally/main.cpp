@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "sessionplatform.h"
 #include "windowicon.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ constexpr std::chrono::milliseconds AfterFirstFrame{200};
 int main(int argc, char *argv[])
 {
     // Whatever sets the environment comes before the threads, which read it.
+    ChooseSessionPlatform(argc, argv);
     // One malloc arena: what the threads allocate and free lands where the window reuses it, not
     // in arenas of their own that would stay resident beside it: 0.07 MiB (0.05 to 0.07) less
     // private memory on two cores, 0.08 (0.07 to 0.11) on 15 (bench/run 40, seeds 2502, 2501).

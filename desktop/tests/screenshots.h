@@ -1,0 +1,74 @@
+#pragma once
+// Reading a compositor's screenshot: where a window's contents stand in it, and what its title
+// bar holds. Shared by the Wayland tests.
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <optional>
+
+// Where the window's own rendering of itself stands in the screenshot, if it does: the place
+// where it differs least, and there in at most one pixel in a hundred (a caret, a hover).
+inline std::optional<QPoint> Find(const QImage &shot, const QImage &contents)
+{
+    const int w = contents.width(), h = contents.height();
+    const auto row = [](const QImage &image, int y) {
+        return reinterpret_cast<const QRgb *>(image.constScanLine(y));
+    };
+    std::optional<QPoint> best;
+    qint64 fewest = qint64(w) * h / 100 + 1;
+    for (int top = 0; top + h <= shot.height(); ++top) {
+        for (int left = 0; left + w <= shot.width(); ++left) {
+            // A cheap first look at a few pixels of the top row before the whole comparison.
+            const QRgb *first = row(shot, top) + left;
+            if (first[0] != row(contents, 0)[0] || first[w / 2] != row(contents, 0)[w / 2]
+                || first[w - 1] != row(contents, 0)[w - 1])
+                continue;
+            qint64 differing = 0;
+            for (int y = 0; y < h && differing < fewest; ++y) {
+                const QRgb *a = row(shot, top + y) + left, *b = row(contents, y);
+                for (int x = 0; x < w; ++x)
+                    differing += a[x] != b[x];
+            }
+            if (differing < fewest) {
+                fewest = differing;
+                best = QPoint(left, top);
+            }
+        }
+    }
+    return best;
+}
+
+// Qt's own decoration draws its maximise button as the outline of a box: marked on all four
+// sides and plain inside. Looks for one among the buttons at the right end of the title bar,
+// away from the caption's letters.
+inline bool ShowsMaximiseButton(const QImage &shot, QRect titleBar)
+{
+    titleBar.setLeft(titleBar.right() - 100);
+    titleBar &= shot.rect();
+    const int background = qGray(shot.pixel(titleBar.left() + 2, titleBar.center().y()));
+    const auto mark = [&](int x, int y) { return qAbs(qGray(shot.pixel(x, y)) - background) > 20; };
+    for (int y = titleBar.top(); y < titleBar.bottom(); ++y) {
+        for (int x = titleBar.left() + 1; x < titleBar.right(); ++x) {
+            // The top side: a run of marks that starts here.
+            if (!mark(x, y) || mark(x - 1, y))
+                continue;
+            int right = x;
+            while (right < titleBar.right() && mark(right + 1, y))
+                ++right;
+            // The left and right sides go down together; the bottom is where they end.
+            int bottom = y;
+            while (bottom < titleBar.bottom() && mark(x, bottom + 1) && mark(right, bottom + 1))
+                ++bottom;
+            const int width = right - x + 1, height = bottom - y + 1;
+            if (width < 6 || width > 24 || height < 6 || height > 24)
+                continue;
+            bool closed = true;
+            for (int i = x; i <= right && closed; ++i)
+                closed = mark(i, bottom);
+            if (closed && !mark((x + right) / 2, (y + bottom) / 2 + 1))
+                return true;
+        }
+    }
+    return false;
+}

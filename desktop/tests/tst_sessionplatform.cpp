@@ -1,0 +1,714 @@
+// The platform each program takes in a Wayland session, decided before QApplication from the
+// compositor's globals: the decision itself, the question put to real compositors, and the real
+// program on headless weston (with and without Xwayland) and sway, held against the same program
+// on the X server this test runs on (xvfb-run). Built once per program: PROGRAM is its path.
+#include "screenshots.h"
+#include "sessionplatform.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+enum class Kind { Weston, WestonXwayland, Sway };
+
+// sway refuses to run as root: then it and its clients run as nobody.
+bool AsNobody(Kind kind)
+{
+    return kind == Kind::Sway && geteuid() == 0;
+}
+
+QStringList Nobody()
+{
+    return {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups")};
+}
+
+// A headless compositor of the test's own, in a runtime folder of its own.
+class Compositor
+{
+public:
+    explicit Compositor(Kind kind) : kind(kind) {}
+    ~Compositor()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // Empty when it started, else what went wrong.
+    QString start()
+    {
+        if (!runtime.isValid())
+            return QStringLiteral("no runtime folder");
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("HOME"), runtime.path());
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(runtime.filePath(QStringLiteral("compositor.log")));
+        if (kind == Kind::Sway) {
+            QFile config(runtime.filePath(QStringLiteral("config")));
+            if (!config.open(QIODevice::WriteOnly))
+                return QStringLiteral("no sway configuration");
+            // Nothing but the output: sway's own title bars, borders and colours.
+            config.write("output HEADLESS-1 resolution 1024x768\nxwayland disable\n");
+            config.close();
+            environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+            environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+            environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+            process.setProcessEnvironment(environment);
+            const QStringList arguments = {QStringLiteral("sway"), QStringLiteral("-c"),
+                                           config.fileName()};
+            if (AsNobody(kind)) {
+                if (chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534) != 0)
+                    return QStringLiteral("cannot hand the runtime folder to nobody");
+                process.start(QStringLiteral("setpriv"), Nobody() + arguments);
+            } else {
+                process.start(arguments.first(), arguments.mid(1));
+            }
+        } else {
+            process.setProcessEnvironment(environment);
+            QStringList arguments = {
+                QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--use-pixman"),
+                QStringLiteral("--socket=wayland-test"), QStringLiteral("--width=1024"),
+                QStringLiteral("--height=768"), QStringLiteral("--idle-time=0"),
+                // Lets weston-screenshooter take pictures.
+                QStringLiteral("--debug"),
+                QStringLiteral("--log=") + runtime.filePath(QStringLiteral("weston.log"))};
+            if (kind == Kind::WestonXwayland)
+                arguments << QStringLiteral("--xwayland");
+            process.start(QStringLiteral("weston"), arguments);
+        }
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (process.state() == QProcess::NotRunning)
+                return QStringLiteral("the compositor ended: ") + log();
+            if (ready())
+                return {};
+            QTest::qWait(50);
+        }
+        return QStringLiteral("the compositor did not come up: ") + log();
+    }
+
+    // The socket's path, and Xwayland's display where weston offers one.
+    QString socket;
+    QString xDisplay;
+
+    QString runtimePath() const { return runtime.path(); }
+
+    QString log() const
+    {
+        QString text;
+        for (const char *name : {"compositor.log", "weston.log"}) {
+            QFile file(runtime.filePath(QString::fromLatin1(name)));
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromLocal8Bit(file.readAll());
+        }
+        return text;
+    }
+
+    // A picture of the whole output, taken through the compositor's own protocol for it.
+    QImage screenshot() const
+    {
+        QTemporaryDir folder;
+        QProcess shooter;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        shooter.setProcessEnvironment(environment);
+        shooter.setWorkingDirectory(folder.path());
+        if (kind == Kind::Sway)
+            shooter.start(QStringLiteral("grim"), {folder.filePath(QStringLiteral("shot.png"))});
+        else
+            shooter.start(QStringLiteral("weston-screenshooter"), {});
+        if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0) {
+            qWarning() << "screenshot:" << shooter.readAllStandardError();
+            return {};
+        }
+        const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.png")});
+        return files.size() == 1
+                   ? QImage(folder.filePath(files.first())).convertToFormat(QImage::Format_RGB32)
+                   : QImage();
+    }
+
+    // sway's view of the window of the process pid: its container in sway's tree.
+    QJsonObject swayContainer(qint64 pid) const
+    {
+        const QStringList sockets =
+            QDir(runtime.path())
+                .entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::AllEntries | QDir::System);
+        if (sockets.size() != 1)
+            return {};
+        QProcess message;
+        message.start(QStringLiteral("swaymsg"),
+                      {QStringLiteral("-s"), runtime.filePath(sockets.first()),
+                       QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
+        if (!message.waitForFinished(10000))
+            return {};
+        std::vector<QJsonObject> pending = {
+            QJsonDocument::fromJson(message.readAllStandardOutput()).object()};
+        while (!pending.empty()) {
+            const QJsonObject node = pending.back();
+            pending.pop_back();
+            if (node.value(QStringLiteral("pid")).toInteger() == pid)
+                return node;
+            for (const char *children : {"nodes", "floating_nodes"})
+                for (const QJsonValue child : node.value(QString::fromLatin1(children)).toArray())
+                    pending.push_back(child.toObject());
+        }
+        return {};
+    }
+
+    const Kind kind;
+
+private:
+    bool ready()
+    {
+        if (kind == Kind::Sway) {
+            const QStringList sockets =
+                QDir(runtime.path())
+                    .entryList({QStringLiteral("wayland-*")}, QDir::AllEntries | QDir::System);
+            const QStringList ipc = QDir(runtime.path())
+                                        .entryList({QStringLiteral("sway-ipc.*.sock")},
+                                                   QDir::AllEntries | QDir::System);
+            for (const QString &name : sockets) {
+                if (!name.endsWith(u".lock") && !ipc.isEmpty()) {
+                    socket = runtime.filePath(name);
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (!QFileInfo::exists(runtime.filePath(QStringLiteral("wayland-test"))))
+            return false;
+        if (kind == Kind::WestonXwayland) {
+            // weston listens for X clients itself and starts Xwayland at the first.
+            static const QRegularExpression listening(
+                QStringLiteral("xserver listening on display (:\\d+)"));
+            const QRegularExpressionMatch match = listening.match(log());
+            if (!match.hasMatch())
+                return false;
+            xDisplay = match.captured(1);
+        }
+        socket = runtime.filePath(QStringLiteral("wayland-test"));
+        return true;
+    }
+
+    QTemporaryDir runtime{QDir::tempPath() + QStringLiteral("/platform-test.XXXXXX")};
+    QProcess process;
+};
+
+// One run of the program, ended with the object.
+class Program
+{
+public:
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning)
+            end();
+    }
+
+    bool start(const QString &path, const QStringList &arguments,
+               const QProcessEnvironment &environment, bool asNobody)
+    {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (asNobody)
+            process.start(QStringLiteral("setpriv"), Nobody() + QStringList{path} + arguments);
+        else
+            process.start(path, arguments);
+        return process.waitForStarted(5000);
+    }
+
+    qint64 pid() const { return process.processId(); }
+
+    void end()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000))
+            process.kill();
+        process.waitForFinished(5000);
+    }
+
+    // The libraries mapped into the program, by file name.
+    QStringList mapped() const
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid()));
+        QStringList names;
+        if (!maps.open(QIODevice::ReadOnly))
+            return names;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const int slash = line.lastIndexOf('/');
+            if (slash >= 0)
+                names << QString::fromLocal8Bit(line.mid(slash + 1));
+        }
+        names.removeDuplicates();
+        return names;
+    }
+
+    // VmHWM, the peak resident memory, in KiB.
+    qint64 peakKiB() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong();
+        return -1;
+    }
+
+    bool running() const { return process.state() == QProcess::Running; }
+
+private:
+    QProcess process;
+};
+
+bool Maps(const QStringList &mapped, const QString &prefix)
+{
+    return std::any_of(mapped.begin(), mapped.end(),
+                       [&](const QString &name) { return name.startsWith(prefix); });
+}
+
+// What every run of the program gets: its own home and runtime folder, the locale named here.
+QProcessEnvironment ProgramEnvironment(const QString &folder)
+{
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), folder);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
+// How many rows right above the contents the window's decoration covers: rows in which nearly
+// every pixel over the contents' width differs from the desktop without the window.
+int DecorationRowsAbove(const QImage &with, const QImage &without, const QRect &contents)
+{
+    int rows = 0;
+    for (int y = contents.top() - 1; y >= 0; --y, ++rows) {
+        int changed = 0;
+        for (int x = contents.left(); x <= contents.right(); ++x)
+            changed += with.pixel(x, y) != without.pixel(x, y);
+        if (changed * 10 < contents.width() * 9)
+            break;
+    }
+    return rows;
+}
+
+// The desktop once the window has gone: two pictures in a row alike, without its contents. Taken
+// after rather than before the window, when the shell has certainly drawn the desktop.
+QImage DesktopWithout(const Compositor &compositor, const QImage &contents)
+{
+    QImage last;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const QImage next = compositor.screenshot();
+        if (!next.isNull() && next == last && !Find(next, contents))
+            return next;
+        last = next;
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+// How long the program is left after its first frame before its memory is read: past the icon
+// it loads 0.2 s after that frame, and the memory handed back after.
+constexpr int SettleMs = 1500;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(SessionPlatform)
+Q_DECLARE_METATYPE(std::optional<bool>)
+
+class SessionPlatformTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decides_data();
+    void decides();
+    void asksTheCompositor_data();
+    void asksTheCompositor();
+    void showsOnCompositor_data();
+    void showsOnCompositor();
+
+private:
+    // The program on this test's X server: its picture and its peak memory, taken once.
+    bool referenceOnX11();
+    QImage contents;
+    qint64 x11PeakKiB = -1;
+};
+
+void SessionPlatformTest::decides_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("qpaPlatform");
+    QTest::addColumn<QString>("disableDecoration");
+    QTest::addColumn<QString>("sessionType");
+    QTest::addColumn<QString>("waylandDisplay");
+    QTest::addColumn<QString>("waylandSocket");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<std::optional<bool>>("serverSideDecorations");
+    QTest::addColumn<SessionPlatform>("expected");
+
+    // A null QString stands for an unset variable, an empty one for a variable set to "".
+    const QString unset;
+    const QString empty = QStringLiteral("");
+    const QStringList none;
+    const auto no = std::optional<bool>(false), yes = std::optional<bool>(true);
+    const std::optional<bool> noAnswer;
+    const QString wayland = QStringLiteral("wayland"), x11 = QStringLiteral("x11");
+    const QString socket = QStringLiteral("wayland-0"), x = QStringLiteral(":0");
+
+    QTest::newRow("decorating compositor")
+        << none << unset << unset << wayland << socket << unset << x << yes
+        << SessionPlatform::WaylandCompositorTitleBar;
+    QTest::newRow("decorating compositor, no X")
+        << none << unset << unset << wayland << socket << unset << unset << yes
+        << SessionPlatform::WaylandCompositorTitleBar;
+    QTest::newRow("plain compositor, X there")
+        << none << unset << unset << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("plain compositor, DISPLAY empty")
+        << none << unset << unset << wayland << socket << unset << empty << no
+        << SessionPlatform::WaylandOwnTitleBar;
+    QTest::newRow("plain compositor, no X") << none << unset << unset << wayland << socket << unset
+                                            << unset << no << SessionPlatform::WaylandOwnTitleBar;
+    QTest::newRow("Wayland display named, no session type")
+        << none << unset << unset << unset << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("Wayland session, default display")
+        << none << unset << unset << wayland << unset << unset << x << yes
+        << SessionPlatform::WaylandCompositorTitleBar;
+    QTest::newRow("no compositor answers") << none << unset << unset << wayland << socket << unset
+                                           << x << noAnswer << SessionPlatform::AsAsked;
+
+    // The user's choice always wins.
+    QTest::newRow("QT_QPA_PLATFORM=wayland") << none << wayland << unset << wayland << socket
+                                             << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("QT_QPA_PLATFORM=xcb") << none << QStringLiteral("xcb") << unset << wayland
+                                         << socket << unset << x << yes << SessionPlatform::AsAsked;
+    QTest::newRow("QT_QPA_PLATFORM empty")
+        << none << empty << unset << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("-platform wayland")
+        << QStringList{QStringLiteral("-platform"), wayland} << unset << unset << wayland << socket
+        << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("--platform xcb")
+        << QStringList{QStringLiteral("--platform"), QStringLiteral("xcb")} << unset << unset
+        << wayland << socket << unset << x << yes << SessionPlatform::AsAsked;
+    QTest::newRow("-platform without a value")
+        << QStringList{QStringLiteral("-platform")} << unset << unset << wayland << socket << unset
+        << x << no << SessionPlatform::X11;
+    QTest::newRow("a value that reads -platform")
+        << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << unset << unset
+        << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("decoration disabled") << none << unset << QStringLiteral("1") << wayland
+                                         << socket << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("decoration asked for")
+        << none << unset << QStringLiteral("0") << wayland << socket << unset << x << yes
+        << SessionPlatform::AsAsked;
+    // Qt reads an empty one as 0, as if unset.
+    QTest::newRow("decoration variable empty")
+        << none << unset << empty << wayland << socket << unset << x << no << SessionPlatform::X11;
+
+    // Where Qt would not take Wayland, or the connection is not ours to make.
+    QTest::newRow("X11 session") << none << unset << unset << x11 << unset << unset << x << no
+                                 << SessionPlatform::AsAsked;
+    QTest::newRow("no session type, no Wayland display")
+        << none << unset << unset << unset << unset << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("WAYLAND_DISPLAY empty")
+        << none << unset << unset << unset << empty << unset << x << no << SessionPlatform::AsAsked;
+    QTest::newRow("socket handed over")
+        << none << unset << unset << wayland << socket << QStringLiteral("3") << x << no
+        << SessionPlatform::AsAsked;
+}
+
+void SessionPlatformTest::decides()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, qpaPlatform);
+    QFETCH(QString, disableDecoration);
+    QFETCH(QString, sessionType);
+    QFETCH(QString, waylandDisplay);
+    QFETCH(QString, waylandSocket);
+    QFETCH(QString, display);
+    QFETCH(std::optional<bool>, serverSideDecorations);
+    QFETCH(SessionPlatform, expected);
+
+    std::vector<QByteArray> texts = {QByteArrayLiteral("program")};
+    for (const QString &argument : arguments)
+        texts.push_back(argument.toLocal8Bit());
+    std::vector<const char *> argv;
+    for (const QByteArray &text : texts)
+        argv.push_back(text.constData());
+    argv.push_back(nullptr);
+
+    const QByteArray values[] = {qpaPlatform.toLocal8Bit(),   disableDecoration.toLocal8Bit(),
+                                 sessionType.toLocal8Bit(),   waylandDisplay.toLocal8Bit(),
+                                 waylandSocket.toLocal8Bit(), display.toLocal8Bit()};
+    const auto value = [](const QString &given, const QByteArray &text) {
+        return given.isNull() ? nullptr : text.constData();
+    };
+    SessionEnvironment environment;
+    environment.qpaPlatform = value(qpaPlatform, values[0]);
+    environment.disableDecoration = value(disableDecoration, values[1]);
+    environment.sessionType = value(sessionType, values[2]);
+    environment.waylandDisplay = value(waylandDisplay, values[3]);
+    environment.waylandSocket = value(waylandSocket, values[4]);
+    environment.display = value(display, values[5]);
+
+    const SessionPlatform chosen = PlatformIsOurs(int(texts.size()), argv.data(), environment)
+                                       ? ChoosePlatform(serverSideDecorations, environment.display)
+                                       : SessionPlatform::AsAsked;
+    QCOMPARE(chosen, expected);
+}
+
+void SessionPlatformTest::asksTheCompositor_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<std::optional<bool>>("expected");
+    QTest::newRow("weston") << Kind::Weston << std::optional<bool>(false);
+    QTest::newRow("weston with Xwayland") << Kind::WestonXwayland << std::optional<bool>(false);
+    QTest::newRow("sway") << Kind::Sway << std::optional<bool>(true);
+}
+
+void SessionPlatformTest::asksTheCompositor()
+{
+    QFETCH(Kind, kind);
+    QFETCH(std::optional<bool>, expected);
+    Compositor compositor(kind);
+    const QString failure = compositor.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    const QByteArray socket = QFile::encodeName(compositor.socket);
+    QCOMPARE(OffersServerSideDecorations(socket.constData()), expected);
+
+    // What the question costs the start: connecting, one round trip, disconnecting.
+    std::vector<qint64> nanoseconds;
+    for (int i = 0; i < 31; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<bool> answer = OffersServerSideDecorations(socket.constData());
+        nanoseconds.push_back(timer.nsecsElapsed());
+        QCOMPARE(answer, expected);
+    }
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    qInfo("asking %s: median %.3f ms, %.3f to %.3f ms over 31 runs", QTest::currentDataTag(),
+          nanoseconds[15] / 1e6, nanoseconds.front() / 1e6, nanoseconds.back() / 1e6);
+    QVERIFY2(nanoseconds[15] < 1000000, "the question takes a millisecond or more");
+
+    // Where nobody listens there is no answer, and no wait for one.
+    QTemporaryDir empty;
+    const QByteArray nowhere = QFile::encodeName(empty.filePath(QStringLiteral("wayland-none")));
+    QCOMPARE(OffersServerSideDecorations(nowhere.constData()), std::optional<bool>());
+}
+
+bool SessionPlatformTest::referenceOnX11()
+{
+    if (x11PeakKiB > 0)
+        return true;
+    QTemporaryDir folder;
+    QProcessEnvironment environment = ProgramEnvironment(folder.path());
+    environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
+    environment.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+    Program program;
+    if (!program.start(QStringLiteral(PROGRAM), {}, environment, false))
+        return false;
+    // Its window, once mapped (Qt names the process on its windows).
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                  QString::number(program.pid())});
+    if (!search.waitForFinished(10000))
+        return false;
+    const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
+    if (ids.size() != 1)
+        return false;
+    const WId id = ids.first().toULongLong();
+    // Its first frame: two pictures in a row alike.
+    QImage last;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QTest::qWait(100);
+        const QImage next =
+            QGuiApplication::primaryScreen()->grabWindow(id).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        if (!next.isNull() && next == last)
+            break;
+        last = next;
+    }
+    QTest::qWait(SettleMs);
+    contents = last;
+    x11PeakKiB = program.peakKiB();
+    qInfo("on X11 (Xvfb): %dx%d, VmHWM %lld KiB", contents.width(), contents.height(), x11PeakKiB);
+    return !contents.isNull() && x11PeakKiB > 0;
+}
+
+void SessionPlatformTest::showsOnCompositor_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("asked"); // NAME=VALUE the user set, or empty
+    QTest::addColumn<QString>("platform"); // the Qt platform plugin expected mapped
+    QTest::addColumn<QString>("unused"); // one expected not mapped, or empty
+    QTest::addColumn<QString>("titleBar"); // "compositor", "Qt" or "none"
+    QTest::addColumn<bool>("memoryOfX11"); // peak memory within 2 MiB of the X11 run
+
+    const QString xcb = QStringLiteral("libqxcb.so"),
+                  wayland = QStringLiteral("libqwayland-generic.so");
+    const QString compositor = QStringLiteral("compositor"), qt = QStringLiteral("Qt");
+    QTest::newRow("weston") << Kind::Weston << QStringList() << QString() << wayland << xcb << qt
+                            << false;
+    QTest::newRow("weston with Xwayland") << Kind::WestonXwayland << QStringList() << QString()
+                                          << xcb << wayland << compositor << true;
+    QTest::newRow("sway") << Kind::Sway << QStringList() << QString() << wayland << xcb
+                          << compositor << true;
+    // X11 is tried first, and Wayland after it: a display that no server answers on leaves the
+    // window where Qt would put it unasked.
+    QTest::newRow("weston, DISPLAY naming no server")
+        << Kind::Weston << QStringList() << QStringLiteral("DISPLAY=:9999") << wayland << QString()
+        << qt << false;
+    QTest::newRow("weston with Xwayland, QT_QPA_PLATFORM=wayland")
+        << Kind::WestonXwayland << QStringList() << QStringLiteral("QT_QPA_PLATFORM=wayland")
+        << wayland << xcb << qt << false;
+    QTest::newRow("weston with Xwayland, -platform wayland")
+        << Kind::WestonXwayland
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("wayland")} << QString()
+        << wayland << xcb << qt << false;
+    QTest::newRow("weston with Xwayland, QT_WAYLAND_DISABLE_WINDOWDECORATION=1")
+        << Kind::WestonXwayland << QStringList()
+        << QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION=1") << wayland << xcb
+        << QStringLiteral("none") << true;
+}
+
+void SessionPlatformTest::showsOnCompositor()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, asked);
+    QFETCH(QString, platform);
+    QFETCH(QString, unused);
+    QFETCH(QString, titleBar);
+    QFETCH(bool, memoryOfX11);
+    QVERIFY2(referenceOnX11(), "the program did not show on the X server");
+
+    Compositor compositor(kind);
+    const QString failure = compositor.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QString path = QStringLiteral(PROGRAM);
+    if (AsNobody(kind)) {
+        // Where nobody can read it, whichever folder the build is in.
+        const QString copy = compositor.runtimePath() + QStringLiteral("/program");
+        QVERIFY(QFile::copy(path, copy));
+        QVERIFY(chown(QFile::encodeName(copy).constData(), 65534, 65534) == 0);
+        path = copy;
+    }
+    QProcessEnvironment environment = ProgramEnvironment(compositor.runtimePath());
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket);
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    // An X display in every session that has one: Xwayland's under weston, and under sway this
+    // test's own X server, which the program must leave alone.
+    const QString xDisplay =
+        kind == Kind::Sway ? qEnvironmentVariable("DISPLAY") : compositor.xDisplay;
+    if (!xDisplay.isEmpty())
+        environment.insert(QStringLiteral("DISPLAY"), xDisplay);
+    if (!asked.isEmpty())
+        environment.insert(asked.section(u'=', 0, 0), asked.section(u'=', 1));
+    Program program;
+    QVERIFY(program.start(path, arguments, environment, AsNobody(kind)));
+
+    // The window with its contents, at its size.
+    QImage shot;
+    std::optional<QPoint> at;
+    QDeadlineTimer deadline(15000);
+    while (!at && !deadline.hasExpired() && program.running()) {
+        QTest::qWait(100);
+        shot = compositor.screenshot();
+        QVERIFY2(!shot.isNull(), "no screenshot");
+        at = Find(shot, contents);
+    }
+    const QString saved = QStringLiteral(PROGRAM_NAME "-%1.png")
+                              .arg(QString::fromLatin1(QTest::currentDataTag())
+                                       .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                                QStringLiteral("-")));
+    shot.save(saved);
+    QVERIFY2(program.running(), qPrintable(compositor.log()));
+    QVERIFY2(
+        at, qPrintable(QStringLiteral("the window's contents are not in the screenshot ") + saved));
+    QTest::qWait(SettleMs);
+
+    // The platform Qt took, and whether it loaded EGL's driver.
+    const QStringList mapped = program.mapped();
+    QVERIFY2(Maps(mapped, platform), qPrintable(mapped.join(u' ')));
+    QVERIFY2(unused.isEmpty() || !Maps(mapped, unused), qPrintable(mapped.join(u' ')));
+    QCOMPARE(Maps(mapped, QStringLiteral("libbradient")), titleBar == u"Qt");
+    if (titleBar != u"Qt") {
+        QVERIFY2(!Maps(mapped, QStringLiteral("libLLVM")), qPrintable(mapped.join(u' ')));
+        QVERIFY2(!Maps(mapped, QStringLiteral("libEGL_mesa")), qPrintable(mapped.join(u' ')));
+    }
+
+    if (kind == Kind::Sway) {
+        const QJsonObject container = compositor.swayContainer(program.pid());
+        QCOMPARE(container.value(QStringLiteral("type")).toString(),
+                 QStringLiteral("floating_con"));
+        QCOMPARE(container.value(QStringLiteral("border")).toString(), QStringLiteral("normal"));
+        QVERIFY(container.value(QStringLiteral("deco_rect"))
+                    .toObject()
+                    .value(QStringLiteral("height"))
+                    .toInt()
+                > 0);
+        const QJsonObject window = container.value(QStringLiteral("window_rect")).toObject();
+        QCOMPARE(QSize(window.value(QStringLiteral("width")).toInt(),
+                       window.value(QStringLiteral("height")).toInt()),
+                 contents.size());
+    }
+
+    const qint64 peak = program.peakKiB();
+    qInfo("VmHWM %lld KiB, on X11 %lld KiB: %+lld KiB", peak, x11PeakKiB, peak - x11PeakKiB);
+    QVERIFY(peak > 0);
+    if (memoryOfX11)
+        QVERIFY2(qAbs(peak - x11PeakKiB) <= 2048, "peak memory more than 2 MiB from X11's");
+
+    program.end();
+    const QImage desktop = DesktopWithout(compositor, contents);
+    QVERIFY2(!desktop.isNull(), "the desktop did not settle once the window had gone");
+    // The title bar, from the desktop's picture without the window.
+    const QRect rect(*at, contents.size());
+    const int decoration = DecorationRowsAbove(shot, desktop, rect);
+    qInfo("contents at %d,%d, %d rows of decoration above them, in %s", at->x(), at->y(),
+          decoration, qPrintable(saved));
+    if (titleBar == u"none") {
+        QCOMPARE(decoration, 0);
+    } else {
+        QVERIFY2(decoration >= 15, qPrintable(saved));
+        // The compositor's title bar offers no maximise button on a window of fixed size.
+        if (titleBar == u"compositor")
+            QVERIFY(!ShowsMaximiseButton(
+                shot, QRect(rect.left(), rect.top() - decoration, rect.width(), decoration)));
+    }
+}
+
+QTEST_MAIN(SessionPlatformTest)
+#include "tst_sessionplatform.moc"
