@@ -1,7 +1,8 @@
 /* Starts a program and watches its first top-level window through X events alone: the time
  * from exec to the window being mapped, and to the first damage after which the window is not
  * one solid colour. Half a second after that frame it reads the process's peak resident memory
- * (VmHWM) and private anonymous memory (RssAnon), ends it, and prints one line: mapped_ms content_ms vmhwm_kib rssanon_kib.
+ * (VmHWM) and private anonymous memory (RssAnon), ends it, and prints one line: mapped_ms
+ * content_ms vmhwm_kib rssanon_kib.
  *
  * Each time is stamped when its event is read off the connection, before anything else is done
  * with it: a check of the window's pixels would otherwise hold back the reading of a frame that
@@ -54,8 +55,8 @@ static int has_content(Display *display, Window window)
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
         return 0;
-    XImage *image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
-                              AllPlanes, ZPixmap);
+    XImage *image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!image)
         return 0;
     int mixed = 0;

@@ -192,7 +192,7 @@ struct Format
     char32_t zeroDigit = U'0';
     std::vector<int> groups; // sizes from the decimal leftwards, the last repeating; empty: none
     bool groupingEnds = false; // no groups left of the sizes given
-    int leadingGroup = 0;      // the longest leftmost group where Qt's locale merges short ones
+    int leadingGroup = 0; // the longest leftmost group where Qt's locale merges short ones
 };
 
 // from_chars reports a number beyond a double's range as an error; readers want the IEEE result,
@@ -225,8 +225,8 @@ double DecimalToDouble(std::string_view ascii)
     double result = 0;
     if (first != std::string_view::npos) {
         // The power of ten of the first significant digit, plus one.
-        const long long magnitude = first < point ? (long long)(point - first)
-                                                  : -(long long)(first - point - 1);
+        const long long magnitude =
+            first < point ? (long long)(point - first) : -(long long)(first - point - 1);
         if (magnitude + exponent > 0)
             result = std::numeric_limits<double>::infinity();
     }
@@ -279,7 +279,8 @@ std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
 
     if (i < s.size()) {
         View32 rest = s.substr(i);
-        if (!(TakePrefix(rest, U"e") || TakePrefix(rest, U"E") || TakePrefix(rest, format.exponent)))
+        if (!(TakePrefix(rest, U"e") || TakePrefix(rest, U"E")
+              || TakePrefix(rest, format.exponent)))
             return std::nullopt;
         bool negativeExponent = false;
         format.TakeSign(rest, true, negativeExponent);
@@ -310,7 +311,8 @@ std::optional<double> ReadIn(const Text32 &text, const RegionalFormat &locale, b
     bool negative = false, signSeen = false, currencySeen = !asCurrency;
     for (bool peeled = true; peeled;) {
         peeled = false;
-        if (!signSeen && (format.TakeSign(s, true, negative) || format.TakeSign(s, false, negative)))
+        if (!signSeen
+            && (format.TakeSign(s, true, negative) || format.TakeSign(s, false, negative)))
             peeled = signSeen = true;
         else if (!currencySeen
                  && (TakePrefix(s, format.symbol) || TakeSuffix(s, format.symbol)
@@ -353,7 +355,8 @@ double ReadLeadingNumber(const QString &text)
         }
     }
 
-    if (s.size() >= 2 && s[0] == '&' && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
+    if (s.size() >= 2 && s[0] == '&'
+        && (s[1] == 'H' || s[1] == 'h' || s[1] == 'O' || s[1] == 'o')) {
         const int base = (s[1] == 'H' || s[1] == 'h') ? 16 : 8;
         double value = 0;
         for (size_t i = 2; i < s.size(); ++i) {

@@ -122,8 +122,8 @@ bool QtHasLocale(const QString &name)
 std::shared_ptr<const CLibraryConventions> CLibraryConventionsFor(const QString &name)
 {
     const QByteArray bytes = name.toLocal8Bit();
-    const locale_t locale =
-        newlocale(LC_CTYPE_MASK | LC_NUMERIC_MASK | LC_MONETARY_MASK, bytes.constData(), locale_t(0));
+    const locale_t locale = newlocale(LC_CTYPE_MASK | LC_NUMERIC_MASK | LC_MONETARY_MASK,
+                                      bytes.constData(), locale_t(0));
     if (locale == locale_t(0))
         return {};
 
@@ -143,7 +143,8 @@ std::shared_ptr<const CLibraryConventions> CLibraryConventionsFor(const QString 
 
     // The digits are taken only where they run on from the zero, as every Unicode digit set does.
     auto digit = [&](int d) {
-        return Decode(nl_langinfo_l(nl_item(_NL_CTYPE_OUTDIGIT0_MB + d), locale), locale).toStdU32String();
+        return Decode(nl_langinfo_l(nl_item(_NL_CTYPE_OUTDIGIT0_MB + d), locale), locale)
+            .toStdU32String();
     };
     const std::u32string zero = digit(0);
     bool consecutive = zero.size() == 1;
@@ -167,8 +168,8 @@ namespace {
 
 QString NameFromEnvironment(const char *category, const QProcessEnvironment &environment)
 {
-    for (const QString &variable : {QStringLiteral("LC_ALL"), QString::fromLatin1(category),
-                                   QStringLiteral("LANG")}) {
+    for (const QString &variable :
+         {QStringLiteral("LC_ALL"), QString::fromLatin1(category), QStringLiteral("LANG")}) {
         const QString value = environment.value(variable);
         if (!value.isEmpty())
             return value;

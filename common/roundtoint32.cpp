@@ -11,4 +11,3 @@ std::optional<qint32> RoundToInt32(double value)
         return std::nullopt;
     return qint32(rounded);
 }
-

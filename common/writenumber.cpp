@@ -170,7 +170,8 @@ QString CLibraryCurrencyText(double amount, int places, const CLibraryConvention
         negative = amount < 0;
     }
 
-    const CLibraryConventions::Layout &layout = negative ? conventions.negative : conventions.positive;
+    const CLibraryConventions::Layout &layout =
+        negative ? conventions.negative : conventions.positive;
     const std::u32string sign =
         (negative ? conventions.negativeSign : conventions.positiveSign).toStdU32String();
     const std::u32string symbol =
@@ -188,8 +189,10 @@ QString CLibraryCurrencyText(double amount, int places, const CLibraryConvention
     const int separation = layout.separation;
     switch (layout.signPosition) {
     case 0: // parentheses around value and symbol
-        out = U"(" + (layout.symbolFirst ? join(symbol, value, separation == 1)
-                                        : join(value, symbol, separation == 1)) + U")";
+        out = U"("
+              + (layout.symbolFirst ? join(symbol, value, separation == 1)
+                                    : join(value, symbol, separation == 1))
+              + U")";
         break;
     case 1: // sign before value and symbol
     case 2: // sign behind value and symbol
@@ -208,8 +211,9 @@ QString CLibraryCurrencyText(double amount, int places, const CLibraryConvention
     case 3: // sign right before the symbol
     case 4: // sign right after the symbol
     {
-        const std::u32string marked = layout.signPosition == 3 ? join(sign, symbol, separation == 2)
-                                                               : join(symbol, sign, separation == 2);
+        const std::u32string marked = layout.signPosition == 3
+                                          ? join(sign, symbol, separation == 2)
+                                          : join(symbol, sign, separation == 2);
         out = layout.symbolFirst ? join(marked, value, separation == 1)
                                  : join(value, marked, separation == 1);
         break;
@@ -227,14 +231,16 @@ int CurrencyDecimals(const RegionalFormat &format)
     const QLocale &currency = format.locale();
     // The count is not public; read it off an amount the locale writes. A plain symbol keeps
     // a currency symbol that holds the decimal separator ("kr.") out of the way.
-    const std::u32string text = currency.toCurrencyString(1.0, QStringLiteral("X")).toStdU32String();
+    const std::u32string text =
+        currency.toCurrencyString(1.0, QStringLiteral("X")).toStdU32String();
     const std::u32string decimal = currency.decimalPoint().toStdU32String();
     const size_t at = text.rfind(decimal);
     if (decimal.empty() || at == std::u32string::npos)
         return 0;
     const char32_t zero = ZeroDigit(currency);
     int count = 0;
-    for (size_t i = at + decimal.size(); i < text.size() && text[i] >= zero && text[i] <= zero + 9; ++i)
+    for (size_t i = at + decimal.size(); i < text.size() && text[i] >= zero && text[i] <= zero + 9;
+         ++i)
         ++count;
     return count;
 }
@@ -253,7 +259,8 @@ QString CurrencyText(double amount, std::optional<int> decimals, const RegionalF
     // digits, symbol and negative form. Its digits are then replaced by the shown ones.
     // 1.5 x 10^n keeps its digit count when written, where 10^n may come out as 99...9.
     const int wholeDigits = int(shown.digits.size()) - places;
-    const std::string patternText = (shown.negative ? "-1.5e" : "1.5e") + std::to_string(wholeDigits - 1);
+    const std::string patternText =
+        (shown.negative ? "-1.5e" : "1.5e") + std::to_string(wholeDigits - 1);
     double pattern = 0;
     std::from_chars(patternText.data(), patternText.data() + patternText.size(), pattern);
 
@@ -261,7 +268,8 @@ QString CurrencyText(double amount, std::optional<int> decimals, const RegionalF
     if (symbol.isEmpty())
         symbol = currency.currencySymbol(QLocale::CurrencyIsoCode);
     const QString standIn = QString::fromUcs4(&SymbolStandIn, 1);
-    const std::u32string text = currency.toCurrencyString(pattern, standIn, places).toStdU32String();
+    const std::u32string text =
+        currency.toCurrencyString(pattern, standIn, places).toStdU32String();
 
     const char32_t zeroDigit = ZeroDigit(currency);
     size_t next = 0;

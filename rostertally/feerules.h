@@ -15,11 +15,11 @@ constexpr int CharacterSlots = 5;
 // CostLines belong together (Text1, Text6 and CharacterOne are the first row).
 struct FeeForm
 {
-    int Period = 0;              // months of the chosen option, 1 to Periods; 0 when none is chosen
-    QString TotalFee;            // TotalFee
-    QString PerCharacter;        // PerCharacter
-    std::array<QString, CharacterSlots> Names;     // Text1 to Text5
-    std::array<QString, CharacterSlots> Months;    // Text6 to Text10
+    int Period = 0; // months of the chosen option, 1 to Periods; 0 when none is chosen
+    QString TotalFee; // TotalFee
+    QString PerCharacter; // PerCharacter
+    std::array<QString, CharacterSlots> Names; // Text1 to Text5
+    std::array<QString, CharacterSlots> Months; // Text6 to Text10
     std::array<QString, CharacterSlots> CostLines; // CharacterOne to CharacterFive
 
     bool operator==(const FeeForm &) const = default;
@@ -28,7 +28,7 @@ struct FeeForm
 // What kept ComputeFees from writing all it writes.
 struct FeeProblems
 {
-    bool totalMissing = false;         // no period chosen yet, so there is no total to share
+    bool totalMissing = false; // no period chosen yet, so there is no total to share
     std::optional<int> monthsTooLarge; // the first row (0 to 4) whose cost is beyond a double
 
     bool any() const { return totalMissing || monthsTooLarge; }

@@ -121,9 +121,9 @@ QFont LargestFitting(const QFont &start, const std::function<bool(const QFont &)
 
 bool WrappedFits(const QFont &font, const QString &text, QSizeF room)
 {
-    const QRectF needed = QFontMetricsF(font).boundingRect(
-        QRectF(QPointF(), QSizeF(room.width(), UnboundedHeight)),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    const QRectF needed =
+        QFontMetricsF(font).boundingRect(QRectF(QPointF(), QSizeF(room.width(), UnboundedHeight)),
+                                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
@@ -145,7 +145,8 @@ qreal WrappedRoom(const QFont &font, const QString &text, QSizeF room)
     qreal best = 0;
     for (qsizetype lines = 1; lines <= words.size(); ++lines) {
         const qreal across = length - (lines - 1) * space;
-        best = std::max(best, std::min(room.height() / (lines * line), lines * room.width() / across));
+        best =
+            std::max(best, std::min(room.height() / (lines * line), lines * room.width() / across));
     }
     return std::min({best, room.width() / longestWord, qreal(0.999)});
 }

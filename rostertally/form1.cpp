@@ -133,11 +133,10 @@ void Form1::createControls()
     };
 
     Label1 = label("Label1", 720, 120, 1695, 255, "($9.95 per month)");
-    Frame1 = Placed(new QGroupBox(QStringLiteral("Select how many months you will buy."), this), "Frame1",
-                    120, 480, 2895, 2535);
+    Frame1 = Placed(new QGroupBox(QStringLiteral("Select how many months you will buy."), this),
+                    "Frame1", 120, 480, 2895, 2535);
     auto option = [this](const char *name, int top, const char *text) {
-        return Placed(new QRadioButton(QString::fromUtf8(text), Frame1), name, 120, top, 2055,
-                      255);
+        return Placed(new QRadioButton(QString::fromUtf8(text), Frame1), name, 120, top, 2055, 255);
     };
     Option1 = option("Option1", 360, "One Month");
     Option2 = option("Option2", 720, "Two Months");
@@ -267,11 +266,12 @@ void Form1::fitFonts()
         if (frame->rect().contains(title))
             return 1.0;
         return std::min({qreal(frame->width() - title.left()) / std::max(1, title.width()),
-                         qreal(frame->height() - title.top()) / std::max(1, title.height()), 0.999});
+                         qreal(frame->height() - title.top()) / std::max(1, title.height()),
+                         0.999});
     });
-    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
-             Option1, Option2, Option3, Option4, Option5, Option6, Command1, Command2, Command3,
-             Command4})
+    for (QAbstractButton *button :
+         std::initializer_list<QAbstractButton *>{Option1, Option2, Option3, Option4, Option5,
+                                                  Option6, Command1, Command2, Command3, Command4})
         in(button, [button](const QFont &font) {
             const QFontMetrics metrics(font);
             const int needed = button->sizeHint().width();
@@ -457,8 +457,8 @@ void Form1::tell(const QString &text)
     // waits for it rather than taking its place.
     untold.enqueue(text);
     if (!problem) {
-        problem = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(),
-                                  QMessageBox::Ok, this);
+        problem =
+            new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
         problem->setWindowModality(Qt::WindowModal);
         // Messages quote what the user typed (a name), which is never markup.
         problem->setTextFormat(Qt::PlainText);

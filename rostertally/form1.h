@@ -24,7 +24,8 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit Form1(const RegionalFormat &currency = UserCurrencyLocale(), QWidget *parent = nullptr);
+    explicit Form1(const RegionalFormat &currency = UserCurrencyLocale(),
+                   QWidget *parent = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

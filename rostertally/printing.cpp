@@ -98,8 +98,7 @@ bool Ready(PrintService &service)
 // starts on a new one.
 bool Answered(PrintService &service)
 {
-    if (!service.silent && !Stopping(service)
-        && cupsLastError() != IPP_STATUS_ERROR_INTERNAL
+    if (!service.silent && !Stopping(service) && cupsLastError() != IPP_STATUS_ERROR_INTERNAL
         && cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
         return true;
     Close(service);
@@ -132,7 +131,8 @@ QByteArray PrinterUri(const QString &printer)
 
 QString Text(ipp_t *response, const char *name)
 {
-    return QString::fromUtf8(ippGetString(ippFindAttribute(response, name, IPP_TAG_TEXT), 0, nullptr));
+    return QString::fromUtf8(
+        ippGetString(ippFindAttribute(response, name, IPP_TAG_TEXT), 0, nullptr));
 }
 
 QString StoppedProblem(const QString &printer, const QString &message)
@@ -262,9 +262,10 @@ PrintOutcome Send(PrintService &service, const QString &printer, const QByteArra
     const QByteArray title = jobTitle.toUtf8();
     auto failed = [&] {
         Answered(service);
-        outcome.problem = service.silent ? Silent()
-                                         : Tr("The page could not be sent to the printer %1: %2")
-                                               .arg(printer, QString::fromUtf8(cupsLastErrorString()));
+        outcome.problem = service.silent
+                              ? Silent()
+                              : Tr("The page could not be sent to the printer %1: %2")
+                                    .arg(printer, QString::fromUtf8(cupsLastErrorString()));
         return outcome;
     };
     if (!Ready(service)) {

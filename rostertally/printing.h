@@ -44,7 +44,7 @@ struct PrintOutcome
 
 enum class JobProgress {
     Waiting,
-    Done,   // printed, or gone from the service's history
+    Done, // printed, or gone from the service's history
     Cancelled, // by someone else
     Failed, // will not print as it is: withdraw it
     Silent, // the service did not answer: nothing is known

@@ -18,7 +18,7 @@ const Printing *LoadPrinting(QString *error)
             return printing = entry();
         *error = module.errorString();
     }
-    *error = QCoreApplication::translate("Printing", "Printing is not available here: %1")
-                 .arg(*error);
+    *error =
+        QCoreApplication::translate("Printing", "Printing is not available here: %1").arg(*error);
     return nullptr;
 }

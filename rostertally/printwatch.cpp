@@ -43,7 +43,9 @@ class PrintWorker : public QObject
 
 public:
     PrintWorker(const Printing &printing, int &stop)
-        : printing(printing), stop(stop), service(printing.connect(stop))
+        : printing(printing),
+          stop(stop),
+          service(printing.connect(stop))
     {
         timer.setInterval(PrintWatch::CheckEvery);
         connect(&timer, &QTimer::timeout, this, &PrintWorker::follow);
@@ -81,10 +83,10 @@ private:
     {
         PrintedJob job;
         bool withdrawing = false;
-        QString failure;           // told once the job is sure not to print
+        QString failure; // told once the job is sure not to print
         bool toldSilent = false;
         bool toldNotPrinted = false; // its page could not follow, and the user was told so
-        bool toldUnknown = false;    // the user was told it may or may not print
+        bool toldUnknown = false; // the user was told it may or may not print
     };
 
     bool stopping() const { return std::atomic_ref<int>(stop).load() != 0; }
@@ -193,7 +195,8 @@ void PrintWatch::chosen(const PrinterChoice &choice)
         return emit told(*choice.problem);
     const QByteArray pdf = asked.render(choice.paper);
     QMetaObject::invokeMethod(
-        worker, [worker = worker, printer = choice.printer, pdf, title = asked.title] {
+        worker,
+        [worker = worker, printer = choice.printer, pdf, title = asked.title] {
             worker->send(printer, pdf, title);
         },
         Qt::QueuedConnection);

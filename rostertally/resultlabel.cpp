@@ -75,9 +75,10 @@ Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountSta
             }
         } else if (i >= amountStart && i < amountStart + amountLength) {
             if (i > amountStart) {
-                const bool afterGroup = !groupSeparator.isEmpty()
-                                        && shown.mid(i - groupSeparator.size(),
-                                                     groupSeparator.size()) == groupSeparator;
+                const bool afterGroup =
+                    !groupSeparator.isEmpty()
+                    && shown.mid(i - groupSeparator.size(), groupSeparator.size())
+                           == groupSeparator;
                 put(QChar(breakAtGroups && afterGroup ? ZeroWidthSpace : WordJoiner), i);
             }
             if (c == u' ')
@@ -100,7 +101,8 @@ struct ResultLabel::Drawing
     bool fits = false;
 
     Drawing(Composed composed, const QFont &font, const QPaintDevice *device)
-        : composed(std::move(composed)), layout(this->composed.drawn, font, device)
+        : composed(std::move(composed)),
+          layout(this->composed.drawn, font, device)
     {
     }
 };
@@ -132,10 +134,10 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
                                                               bool touching) const
 {
     const qsizetype cut = text().size() - shownText.size(); // what shortening took from the name
-    auto drawing = std::make_unique<Drawing>(
-        Compose(shownText, nameLength, parts.amountStart - cut, parts.amountLength,
-                parts.groupSeparator, breakAtGroups),
-        font, this);
+    auto drawing =
+        std::make_unique<Drawing>(Compose(shownText, nameLength, parts.amountStart - cut,
+                                          parts.amountLength, parts.groupSeparator, breakAtGroups),
+                                  font, this);
     QTextLayout &layout = drawing->layout;
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(Qt::LeftToRight);
@@ -181,8 +183,8 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
         if (ink.isNull())
             extents.append({0, 0, 0, 0});
         else
-            extents.append({baseline - ink.top(), ink.bottom() - baseline, ink.left(),
-                            ink.right()});
+            extents.append(
+                {baseline - ink.top(), ink.bottom() - baseline, ink.left(), ink.right()});
     }
     // A glyph that reaches left of its origin (a J's hook) moves the lines right, so that none of
     // its ink is cut off at the edge.
@@ -213,8 +215,10 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
             const QRectF ink(QPointF(shift + extents[i].left, at - extents[i].above),
                              QPointF(shift + extents[i].right, at + extents[i].below));
             drawing->ink << ink.translated(room.topLeft());
-            inside = inside && (ink.isNull() || (ink.top() >= 0 && ink.bottom() <= room.height()
-                                                 && ink.right() <= room.width()));
+            inside = inside
+                     && (ink.isNull()
+                         || (ink.top() >= 0 && ink.bottom() <= room.height()
+                             && ink.right() <= room.width()));
         }
         return inside;
     };

@@ -17,19 +17,17 @@ struct StepKind
     BoostFailure notANumber, stepOutOfRange, expOutOfRange, addsLimit;
 };
 
-const StepKind HpKind{BoostLedger::HpStep, &BoostDisplay::Text1, &BoostDisplay::Label10,
-                      &BoostDisplay::Label12, &BoostLedger::ExpNeededForHp,
-                      &BoostLedger::HpGained, &BoostLedger::HpAdds,
-                      BoostFailure::HpNotANumber, BoostFailure::HpStepOutOfRange,
-                      BoostFailure::HpExpOutOfRange,
-                      BoostFailure::HpAddsLimit};
+const StepKind HpKind{
+    BoostLedger::HpStep,           &BoostDisplay::Text1,         &BoostDisplay::Label10,
+    &BoostDisplay::Label12,        &BoostLedger::ExpNeededForHp, &BoostLedger::HpGained,
+    &BoostLedger::HpAdds,          BoostFailure::HpNotANumber,   BoostFailure::HpStepOutOfRange,
+    BoostFailure::HpExpOutOfRange, BoostFailure::HpAddsLimit};
 
-const StepKind MpKind{BoostLedger::MpStep, &BoostDisplay::Text2, &BoostDisplay::Label9,
-                      &BoostDisplay::Label11, &BoostLedger::ExpNeededForMp,
-                      &BoostLedger::MpGained, &BoostLedger::MpAdds,
-                      BoostFailure::MpNotANumber, BoostFailure::MpStepOutOfRange,
-                      BoostFailure::MpExpOutOfRange,
-                      BoostFailure::MpAddsLimit};
+const StepKind MpKind{
+    BoostLedger::MpStep,           &BoostDisplay::Text2,         &BoostDisplay::Label9,
+    &BoostDisplay::Label11,        &BoostLedger::ExpNeededForMp, &BoostLedger::MpGained,
+    &BoostLedger::MpAdds,          BoostFailure::MpNotANumber,   BoostFailure::MpStepOutOfRange,
+    BoostFailure::MpExpOutOfRange, BoostFailure::MpAddsLimit};
 
 // Works the whole step out first and changes the ledger and the texts only when every part of it
 // fits, so that a failed step leaves no half-written totals.

@@ -11,8 +11,8 @@ struct BoostDisplay
 {
     QString Text1 = QStringLiteral("0"); // current HP
     QString Text2 = QStringLiteral("0"); // current MP
-    QString Label8;  // TotalExpNeeded
-    QString Label9;  // ExpNeededForMp
+    QString Label8; // TotalExpNeeded
+    QString Label9; // ExpNeededForMp
     QString Label10; // ExpNeededForHp
     QString Label11; // MpGained
     QString Label12; // HpGained
@@ -24,16 +24,16 @@ struct BoostDisplay
 };
 
 enum class BoostFailure {
-    HpNotANumber,      // CURRENT HP is empty or not a number
-    MpNotANumber,      // CURRENT MP is empty or not a number
-    HpStepOutOfRange,  // one step from CURRENT HP alone would need EXP outside the 32-bit range
+    HpNotANumber, // CURRENT HP is empty or not a number
+    MpNotANumber, // CURRENT MP is empty or not a number
+    HpStepOutOfRange, // one step from CURRENT HP alone would need EXP outside the 32-bit range
     MpStepOutOfRange,
-    HpExpOutOfRange,   // ExpNeededForHp would leave the 32-bit range
-    MpExpOutOfRange,   // ExpNeededForMp would leave the 32-bit range
+    HpExpOutOfRange, // ExpNeededForHp would leave the 32-bit range
+    MpExpOutOfRange, // ExpNeededForMp would leave the 32-bit range
     TotalExpOutOfRange,
-    HpAddsLimit,       // HpAdds is at 32767
+    HpAddsLimit, // HpAdds is at 32767
     MpAddsLimit,
-    TotalAddsLimit,    // HpAdds + MpAdds would pass 32767
+    TotalAddsLimit, // HpAdds + MpAdds would pass 32767
 };
 
 // The running totals of one boost calculation. Each step costs ExpPerPoint EXP for every point

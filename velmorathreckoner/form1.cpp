@@ -137,8 +137,10 @@ qreal Room(const QWidget *control, const QFont &font)
         // The room QLabel's size hint asks for: the text, an 'x' beside it in a frame (half on
         // either side), and the frame. The hint itself would lay a selectable label's text out
         // again for each size tried.
-        QSize needed = metrics.boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop,
-                                            label->text()).size();
+        QSize needed =
+            metrics
+                .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, label->text())
+                .size();
         if (label->frameWidth() > 0 && label->indent() < 0)
             needed.rwidth() += metrics.horizontalAdvance(u'x');
         const int frame = 2 * label->frameWidth();
@@ -321,12 +323,11 @@ Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), 
     createControls();
     // The window reads as one size: the fixed texts share the largest that fits them all. The
     // entries take it too, and each readout is fitted from it on its own as its value changes.
-    Fit(font(), {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Command1, Command2,
-                 Command3});
+    Fit(font(),
+        {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Command1, Command2, Command3});
     textFont = Command1->font();
     Fit(textFont, {Text1, Text2});
-    for (QLabel *readout : {Label8, Label9, Label10, Label11, Label12, Label13,
-                            Label14, Label15})
+    for (QLabel *readout : {Label8, Label9, Label10, Label11, Label12, Label13, Label14, Label15})
         readout->setFont(textFont);
 
     setTabOrder(Command1, Command2);
@@ -346,8 +347,8 @@ void Form1::createControls()
     // Each caption names its row, in highlight text on a classic text colour (see RolesFor).
     auto caption = [this](const char *name, int left, int top, int width, int height,
                           const char *text, SystemColour back) {
-        auto *label = Placed(new QLabel(QString::fromUtf8(text), this), name, left, top, width,
-                             height);
+        auto *label =
+            Placed(new QLabel(QString::fromUtf8(text), this), name, left, top, width, height);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         Colour(label, back, HighlightText);
         return label;
@@ -367,16 +368,16 @@ void Form1::createControls()
     };
     auto entry = [this](const char *name, int left, int top, int width, int height,
                         const char *spoken) {
-        auto *line = Placed(new QLineEdit(QStringLiteral("0"), this), name, left, top, width,
-                            height);
+        auto *line =
+            Placed(new QLineEdit(QStringLiteral("0"), this), name, left, top, width, height);
         line->setAccessibleName(QString::fromUtf8(spoken));
         line->installEventFilter(this); // shows its start when left
         return line;
     };
     auto button = [this](const char *name, int left, int top, int width, int height,
                          const char *text) {
-        auto *push = Placed(new QPushButton(QString::fromUtf8(text), this), name, left, top,
-                            width, height);
+        auto *push =
+            Placed(new QPushButton(QString::fromUtf8(text), this), name, left, top, width, height);
         push->setAutoDefault(false);
         return push;
     };
@@ -453,9 +454,8 @@ void Form1::clearData()
 
 BoostDisplay Form1::displayed() const
 {
-    return {Text1->text(),   Text2->text(),   Label8->text(),  Label9->text(),
-            Label10->text(), Label11->text(), Label12->text(), Label13->text(),
-            Label14->text(), Label15->text()};
+    return {Text1->text(),   Text2->text(),   Label8->text(),  Label9->text(),  Label10->text(),
+            Label11->text(), Label12->text(), Label13->text(), Label14->text(), Label15->text()};
 }
 
 void Form1::display(const BoostDisplay &texts)
@@ -509,8 +509,8 @@ void Form1::report(BoostFailure failure, QLineEdit *stepEntry)
         stepEntry->setSelection(stepEntry->text().size(), -stepEntry->text().size());
     }
     if (!problem) {
-        problem = new QMessageBox(QMessageBox::Warning, windowTitle(), QString(),
-                                  QMessageBox::Ok, this);
+        problem =
+            new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
         problem->setWindowModality(Qt::WindowModal);
         problem->setTextFormat(Qt::PlainText);
     }

@@ -19,4 +19,4 @@ struct BuiltPicture
 };
 
 extern const BuiltPicture CharacterPicture; // art/character.bmp
-extern const BuiltPicture BannerPicture;    // the first frame of art/banner.gif
+extern const BuiltPicture BannerPicture; // the first frame of art/banner.gif

@@ -21,9 +21,9 @@ QList<RegionalFormat> Formats()
         formats << locale;
     // Symbols before and behind, signs behind and after the symbol, groups of two and four,
     // no decimals, native digits, numbers and money with different marks.
-    for (const char *name : {"li_NL.UTF-8", "csb_PL.UTF-8", "yi_US.UTF-8", "pap_AW.UTF-8",
-                             "ar_IN.UTF-8", "cmn_TW.UTF-8", "aa_ER.UTF-8", "anp_IN.UTF-8",
-                             "crh_UA.UTF-8", "aa_DJ"}) {
+    for (const char *name :
+         {"li_NL.UTF-8", "csb_PL.UTF-8", "yi_US.UTF-8", "pap_AW.UTF-8", "ar_IN.UTF-8",
+          "cmn_TW.UTF-8", "aa_ER.UTF-8", "anp_IN.UTF-8", "crh_UA.UTF-8", "aa_DJ"}) {
         const RegionalFormat format = FormatFromPosixName(QString::fromLatin1(name));
         if (format.conventions())
             formats << format;
@@ -39,9 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 2)
         return 0;
     const RegionalFormat &locale = formats[(data[0] << 8 | data[1]) % formats.size()];
-    const QString minus = locale.conventions() ? locale.conventions()->negativeSign
-                                               : locale.locale().negativeSign();
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data) + 2, qsizetype(size - 2));
+    const QString minus =
+        locale.conventions() ? locale.conventions()->negativeSign : locale.locale().negativeSign();
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char *>(data) + 2, qsizetype(size - 2));
 
     const std::optional<double> value = ReadNumber(text, locale, locale);
     if (!value || !std::isfinite(*value))
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString written = NumberText(*value, locale);
     const std::optional<double> again = ReadNumber(written, locale, locale);
     // NumberText keeps 15 significant digits; below the normal range a double has fewer.
-    const double tolerance = std::fabs(*value) * 1e-14 + 2 * std::numeric_limits<double>::denorm_min();
+    const double tolerance =
+        std::fabs(*value) * 1e-14 + 2 * std::numeric_limits<double>::denorm_min();
     if (!again || NumberText(*again, locale) != written || std::fabs(*again - *value) > tolerance)
         abort();
 

@@ -114,7 +114,8 @@ inline Shown ShownAmount(double amount, int places)
         std::string kept = digits.substr(0, 15);
         exponent += int(rest.size());
         const bool half = rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
-        const bool up = rest[0] > '5' || (rest[0] == '5' && !half) || (half && (kept.back() - '0') % 2);
+        const bool up =
+            rest[0] > '5' || (rest[0] == '5' && !half) || (half && (kept.back() - '0') % 2);
         digits = up ? Incremented(kept) : kept;
     }
     // The 15-digit form of the largest doubles lies past them; they show the one just below.

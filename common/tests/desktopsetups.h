@@ -33,6 +33,7 @@ struct ColourScheme
 
 // No scheme of its own: the toolkit's standard colours.
 const ColourScheme StandardScheme{"standard", {}, {}, {}, {}, {}, {}, {}, {}};
+// clang-format off
 const ColourScheme DarkScheme{"dark",
                               QColor(49, 54, 59), QColor(252, 252, 252),
                               QColor(35, 38, 41), QColor(252, 252, 252),
@@ -44,6 +45,7 @@ const ColourScheme WhiteOnBlackScheme{"white on black",
 const ColourScheme BlackOnWhiteScheme{"black on white",
                                       Qt::white, Qt::black, Qt::white, Qt::black,
                                       Qt::white, Qt::black, QColor(0, 0, 128), Qt::white};
+// clang-format on
 
 // The palette a desktop's theme builds from the scheme: the bevel shades come from the button
 // colour, lighter or darker by how light it is.
@@ -76,12 +78,9 @@ Q_DECLARE_METATYPE(DesktopSetUp)
 inline QList<DesktopSetUp> DesktopSetUps()
 {
     return {
-        {"DejaVu Sans", 9, &StandardScheme},
-        {"Noto Sans", 10, &StandardScheme},
-        {"Noto Sans", 11, &StandardScheme},
-        {"Cantarell", 11, &StandardScheme},
-        {"Noto Sans", 10, &DarkScheme},
-        {"Noto Sans", 10, &WhiteOnBlackScheme},
+        {"DejaVu Sans", 9, &StandardScheme},    {"Noto Sans", 10, &StandardScheme},
+        {"Noto Sans", 11, &StandardScheme},     {"Cantarell", 11, &StandardScheme},
+        {"Noto Sans", 10, &DarkScheme},         {"Noto Sans", 10, &WhiteOnBlackScheme},
         {"Noto Sans", 10, &BlackOnWhiteScheme},
     };
 }
@@ -98,7 +97,8 @@ class DesktopLook
 {
 public:
     explicit DesktopLook(const DesktopSetUp &setUp)
-        : font(QApplication::font()), palette(QApplication::palette())
+        : font(QApplication::font()),
+          palette(QApplication::palette())
     {
         QFont desktop(QString::fromLatin1(setUp.family));
         desktop.setPointSizeF(setUp.points);
@@ -195,7 +195,8 @@ inline QRect TextArea(const QWidget *control)
     } else if (const auto *entry = qobject_cast<const QLineEdit *>(control)) {
         QStyleOptionFrame styleOption;
         styleOption.initFrom(entry);
-        styleOption.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &styleOption, entry);
+        styleOption.lineWidth =
+            style->pixelMetric(QStyle::PM_DefaultFrameWidth, &styleOption, entry);
         area = style->subElementRect(QStyle::SE_LineEditContents, &styleOption, entry);
     } else if (const auto *frame = qobject_cast<const QGroupBox *>(control)) {
         QStyleOptionGroupBox styleOption;

@@ -36,11 +36,13 @@ QList<double> Halves(std::mt19937_64 &random, int places, int count)
 
 QString Describe(const DecimalReference::Shown &shown)
 {
-    return QStringLiteral("%1%2").arg(shown.negative ? "-" : "", QString::fromStdString(shown.digits));
+    return QStringLiteral("%1%2").arg(shown.negative ? "-" : "",
+                                      QString::fromStdString(shown.digits));
 }
 
 // Every amount shows the reference's digits and sign.
-void CheckAgainstTheReference(const RegionalFormat &locale, const QString &minus, const QString &name)
+void CheckAgainstTheReference(const RegionalFormat &locale, const QString &minus,
+                              const QString &name)
 {
 
     // A fixed seed: the same amounts on every run.
@@ -69,7 +71,8 @@ void CheckAgainstTheReference(const RegionalFormat &locale, const QString &minus
             for (const double magnitude : list) {
                 for (const double amount : {magnitude, -magnitude}) {
                     const QString text = CurrencyText(amount, places, locale);
-                    const DecimalReference::Shown expected = DecimalReference::ShownAmount(amount, places);
+                    const DecimalReference::Shown expected =
+                        DecimalReference::ShownAmount(amount, places);
                     const DecimalReference::Shown actual =
                         DecimalReference::ShownInText(text, minus);
                     ++checked;
@@ -139,12 +142,14 @@ void TestCurrencyReference::referenceItself()
 
 void TestCurrencyReference::shownDigitsEqualTheReference_data()
 {
+    // clang-format off
     QTest::addColumn<QLocale>("locale");
     // Plain and grouped forms, symbols before and behind, parentheses and minus signs, lakh
     // grouping, no decimals by default, and native digits in three scripts.
     for (const char *name : {"en_US", "de_DE", "fr_FR", "fi_FI", "de_CH", "es_ES", "nl_NL",
                              "ja_JP", "hi_IN", "ar_EG", "fa_IR", "bn_BD"})
         QTest::newRow(name) << QLocale(QString::fromLatin1(name));
+    // clang-format on
 }
 
 void TestCurrencyReference::shownDigitsEqualTheReference()

@@ -35,7 +35,7 @@ struct CLibraryView
     bool found = false;
     QString currencySymbol, monetaryDecimal, numericDecimal;
     int fracDigits = 0;
-    QString digits;      // 1234567890 in the locale's output digits (printf's 'I' flag)
+    QString digits; // 1234567890 in the locale's output digits (printf's 'I' flag)
     QStringList amounts; // strfmon_l "%n" of Amounts
 };
 
@@ -127,7 +127,8 @@ void TestEveryLocale::qtDataWhereQtHasTheLocale()
         // Exactly what the Qt locale itself writes.
         const QLocale locale = LocaleFromPosixName(name);
         for (const double amount : Amounts) {
-            QCOMPARE(CurrencyText(amount, std::nullopt, format), CurrencyText(amount, std::nullopt, locale));
+            QCOMPARE(CurrencyText(amount, std::nullopt, format),
+                     CurrencyText(amount, std::nullopt, locale));
             QCOMPARE(NumberText(amount, format), NumberText(amount, locale));
         }
     }
@@ -139,8 +140,10 @@ void TestEveryLocale::cLibraryDataWhereQtLacksIt()
     const QStringList names = SystemLocales();
     QVERIFY(!names.isEmpty());
     // The large values have leading groups of every length: 1e15, 12345678901234567, 9.87e20.
+    // clang-format off
     QList<double> values{0, -0.004, 0.004, 19.9, -19.9, 1234567.891, -1234567.891, 1e15,
                          12345678901234567.0, 9.87654321e20, 1.25e-12};
+    // clang-format on
     for (int months = 1; months <= 6; ++months)
         values << 9.95 * months << 9.95 * months / 5;
 
@@ -160,18 +163,23 @@ void TestEveryLocale::cLibraryDataWhereQtLacksIt()
         // The symbol, the decimal marks, the digits and the default decimals.
         const QString amount = CurrencyText(1.5, 2, format);
         if (!SpacesFolded(amount).contains(expected.currencySymbol))
-            failures << Describe(name, amount) + QStringLiteral(" lacks ") + expected.currencySymbol;
+            failures << Describe(name, amount) + QStringLiteral(" lacks ")
+                            + expected.currencySymbol;
         if (!amount.contains(expected.monetaryDecimal))
-            failures << Describe(name, amount) + QStringLiteral(" lacks ") + expected.monetaryDecimal;
+            failures << Describe(name, amount) + QStringLiteral(" lacks ")
+                            + expected.monetaryDecimal;
         const QString number = NumberText(1.5, format);
         if (!number.contains(expected.numericDecimal))
-            failures << Describe(name, number) + QStringLiteral(" lacks ") + expected.numericDecimal;
+            failures << Describe(name, number) + QStringLiteral(" lacks ")
+                            + expected.numericDecimal;
         if (NumberText(1234567890.0, format) != expected.digits)
             failures << Describe(name, NumberText(1234567890.0, format))
                             + QStringLiteral(", the C library's digits ") + expected.digits;
         if (CurrencyDecimals(format) != expected.fracDigits)
             failures << QStringLiteral("%1: %2 decimals, the C library %3")
-                            .arg(name).arg(CurrencyDecimals(format)).arg(expected.fracDigits);
+                            .arg(name)
+                            .arg(CurrencyDecimals(format))
+                            .arg(expected.fracDigits);
 
         // The whole layout: symbol place, spacing, grouping, sign, as strfmon writes it (its
         // digits are ASCII; none of these amounts lies halfway between two shown ones).
@@ -184,7 +192,8 @@ void TestEveryLocale::cLibraryDataWhereQtLacksIt()
                     c = U'0' + (c - zero);
             shown = QString::fromStdU32String(ascii);
             if (shown != expected.amounts[i])
-                failures << Describe(name, shown) + QStringLiteral(", strfmon \"%1\"").arg(expected.amounts[i]);
+                failures << Describe(name, shown)
+                                + QStringLiteral(", strfmon \"%1\"").arg(expected.amounts[i]);
         }
 
         // What is written reads back as the value shown.
@@ -194,13 +203,15 @@ void TestEveryLocale::cLibraryDataWhereQtLacksIt()
             if (!read || NumberText(*read, format) != text
                 || std::fabs(*read - value) > std::fabs(value) * 1e-14)
                 failures << Describe(name, text);
-            for (const std::optional<int> decimals : {std::optional<int>(), std::optional<int>(2)}) {
+            for (const std::optional<int> decimals :
+                 {std::optional<int>(), std::optional<int>(2)}) {
                 const int places = decimals.value_or(CurrencyDecimals(format));
                 const QString money = CurrencyText(value, decimals, format);
                 const std::optional<double> readMoney = ReadNumber(money, format, format);
                 const double halfUnit = 0.5 * std::pow(10.0, -places);
                 if (!readMoney || CurrencyText(*readMoney, decimals, format) != money
-                    || std::fabs(*readMoney - value) > halfUnit * (1 + 1e-9) + std::fabs(value) * 1e-14)
+                    || std::fabs(*readMoney - value)
+                           > halfUnit * (1 + 1e-9) + std::fabs(value) * 1e-14)
                     failures << Describe(name, money);
             }
         }

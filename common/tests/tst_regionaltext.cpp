@@ -64,6 +64,7 @@ void TestRegionalText::init()
 
 void TestRegionalText::readNumber_data()
 {
+    // clang-format off
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<OptionalDouble>("expected");
@@ -131,6 +132,7 @@ void TestRegionalText::readNumber_data()
     QTest::newRow("us foreign digits") << US << "\u0661\u0662" << fails;
     QTest::newRow("bidi marks") << US << "\u200e-12\u200f" << OptionalDouble(-12);
     QTest::newRow("unicode minus") << US << "\u221212" << OptionalDouble(-12);
+    // clang-format on
 }
 
 void TestRegionalText::readNumber()
@@ -197,6 +199,7 @@ void TestRegionalText::readLeadingNumber()
 
 void TestRegionalText::numberText_data()
 {
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("expected");
@@ -222,6 +225,7 @@ void TestRegionalText::numberText_data()
     QTest::newRow("de exponent tie up") << 1000000000000015.0 << Germany << "1,00000000000002e+15";
     QTest::newRow("just past a tie") << std::nextafter(100000000000000.5, 1e300) << US
                                      << "100000000000001";
+    // clang-format on
 }
 
 void TestRegionalText::numberText()
@@ -234,6 +238,7 @@ void TestRegionalText::numberText()
 
 void TestRegionalText::currencyText_data()
 {
+    // clang-format off
     QTest::addColumn<double>("amount");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QLocale>("locale");
@@ -260,6 +265,7 @@ void TestRegionalText::currencyText_data()
                                 << "$179,769,313,486,231" + QString(",000").repeated(98) + ".00";
     QTest::newRow("us largest negative") << -std::numeric_limits<double>::max() << 0 << US
                                          << "($179,769,313,486,231" + QString(",000").repeated(98) + ")";
+    // clang-format on
 }
 
 void TestRegionalText::currencyText()
@@ -291,11 +297,11 @@ void TestRegionalText::largestValuesReadBackFinite()
     QFETCH(double, value);
     QVERIFY(std::isfinite(value));
     // The last two with the C library's data: groups of two, the sign after the symbol.
-    for (const RegionalFormat &locale :
-         {RegionalFormat(US), RegionalFormat(Germany),
-          RegionalFormat(QLocale(QLocale::Arabic, QLocale::Egypt)),
-          RegionalFormat(QLocale(QLocale::Hindi, QLocale::India)), FormatFromPosixName(QStringLiteral("anp_IN.UTF-8")),
-          FormatFromPosixName(QStringLiteral("li_NL.UTF-8"))}) {
+    for (const RegionalFormat &locale : {RegionalFormat(US), RegionalFormat(Germany),
+                                         RegionalFormat(QLocale(QLocale::Arabic, QLocale::Egypt)),
+                                         RegionalFormat(QLocale(QLocale::Hindi, QLocale::India)),
+                                         FormatFromPosixName(QStringLiteral("anp_IN.UTF-8")),
+                                         FormatFromPosixName(QStringLiteral("li_NL.UTF-8"))}) {
         for (const QString &text : {NumberText(value, locale), CurrencyText(value, 2, locale),
                                     CurrencyText(value, std::nullopt, locale)}) {
             const OptionalDouble read = ReadNumber(text, locale, locale);
@@ -345,6 +351,7 @@ void TestRegionalText::roundToInt32()
 
 void TestRegionalText::localeFromEnvironment_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<QString>("numbers");
     QTest::addColumn<QString>("currency");
@@ -369,6 +376,7 @@ void TestRegionalText::localeFromEnvironment_data()
     // Qt has no Belarusian in Latin script: the locale's own script, not another locale.
     QTest::newRow("script qt lacks") << QStringList{"LANG=be_BY.UTF-8@latin"} << "be_Cyrl_BY"
                                      << "be_Cyrl_BY";
+    // clang-format on
 }
 
 void TestRegionalText::localeFromEnvironment()
@@ -383,9 +391,9 @@ void TestRegionalText::localeFromEnvironment()
     auto name = [](const QLocale &locale) {
         if (locale.language() == QLocale::C)
             return QStringLiteral("C");
-        return QStringLiteral("%1_%2_%3").arg(QLocale::languageToCode(locale.language()),
-                                              QLocale::scriptToCode(locale.script()),
-                                              QLocale::territoryToCode(locale.territory()));
+        return QStringLiteral("%1_%2_%3")
+            .arg(QLocale::languageToCode(locale.language()), QLocale::scriptToCode(locale.script()),
+                 QLocale::territoryToCode(locale.territory()));
     };
     QCOMPARE(name(LocaleFromEnvironment("LC_NUMERIC", environment)), numbers);
     QCOMPARE(name(LocaleFromEnvironment("LC_MONETARY", environment)), currency);
@@ -396,8 +404,10 @@ void TestRegionalText::localeFromEnvironment()
 void TestRegionalText::roundTripInEveryLocale()
 {
     // The large values have leading groups of every length: 1e15, 12345678901234567, 9.87e20.
+    // clang-format off
     QList<double> values{0, -0.004, 0.004, 19.9, -19.9, 1234567.891, -1234567.891, 1e15,
                          12345678901234567.0, 9.87654321e20, 1.25e-12};
+    // clang-format on
     for (int months = 1; months <= 6; ++months)
         values << 9.95 * months;
 
@@ -420,13 +430,15 @@ void TestRegionalText::roundTripInEveryLocale()
             if (!readOwn || std::fabs(*readOwn - value) > std::fabs(value) * 1e-14)
                 failures << Describe(locale, own);
 
-            for (const std::optional<int> decimals : {std::optional<int>(), std::optional<int>(2)}) {
+            for (const std::optional<int> decimals :
+                 {std::optional<int>(), std::optional<int>(2)}) {
                 const int places = decimals.value_or(CurrencyDecimals(locale));
                 const QString amount = CurrencyText(value, decimals, locale);
                 const OptionalDouble readAmount = ReadNumber(amount, locale, locale);
                 const double halfUnit = 0.5 * std::pow(10.0, -places);
                 if (!readAmount || CurrencyText(*readAmount, decimals, locale) != amount
-                    || std::fabs(*readAmount - value) > halfUnit * (1 + 1e-9) + std::fabs(value) * 1e-14)
+                    || std::fabs(*readAmount - value)
+                           > halfUnit * (1 + 1e-9) + std::fabs(value) * 1e-14)
                     failures << Describe(locale, amount);
             }
         }
@@ -472,6 +484,7 @@ void TestRegionalText::qtHasLocale()
 // them with plain spaces).
 void TestRegionalText::cLibraryCurrencyText_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("amount");
     QTest::addColumn<int>("decimals");
@@ -496,6 +509,7 @@ void TestRegionalText::cLibraryCurrencyText_data()
     // Data in the locale's own codeset: a no-break space in ISO 8859-1, the euro in 8859-15.
     QTest::newRow("aa_DJ latin-1") << "aa_DJ" << -1234567.891 << -1 << "-Fdj1\u00a0234\u00a0567.89";
     QTest::newRow("eu_FR latin-9") << "eu_FR@euro" << 9.95 * 6 << -1 << "59,70\u00a0€";
+    // clang-format on
 }
 
 void TestRegionalText::cLibraryCurrencyText()
@@ -543,6 +557,7 @@ void TestRegionalText::cLibraryNumberText()
 // What a user of a locale with the C library's data types.
 void TestRegionalText::cLibraryReadNumber_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<OptionalDouble>("expected");
@@ -569,6 +584,7 @@ void TestRegionalText::cLibraryReadNumber_data()
     QTest::newRow("crh amount") << "crh_UA.UTF-8" << "59.70 ₴" << OptionalDouble(59.7);
     QTest::newRow("crh number") << "crh_UA.UTF-8" << "59,7" << OptionalDouble(59.7);
     QTest::newRow("crh grouped number") << "crh_UA.UTF-8" << "1.234,5" << OptionalDouble(1234.5);
+    // clang-format on
 }
 
 void TestRegionalText::cLibraryReadNumber()

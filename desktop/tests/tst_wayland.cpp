@@ -32,8 +32,9 @@ QImage Screenshot()
         return {};
     }
     const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.png")});
-    return files.size() == 1 ? QImage(folder.filePath(files.first())).convertToFormat(QImage::Format_RGB32)
-                             : QImage();
+    return files.size() == 1
+               ? QImage(folder.filePath(files.first())).convertToFormat(QImage::Format_RGB32)
+               : QImage();
 }
 
 // Shoots until the window's contents show, for a few seconds: the compositor presents a frame
@@ -53,7 +54,7 @@ std::optional<QPoint> ShootAndFind(QWidget &window, QImage *shot)
     return std::nullopt;
 }
 
-template<typename T> T *Control(QWidget &window, const char *name)
+template <typename T> T *Control(QWidget &window, const char *name)
 {
     T *control = window.findChild<T *>(QString::fromLatin1(name));
     if (!control)
@@ -108,8 +109,8 @@ void WaylandWindow::buttonsWork()
     QTest::mouseClick(Control<QPushButton>(*window, "Command1"), Qt::LeftButton);
     QCOMPARE(ReadNumber(Control<QLabel>(*window, "TotalFee")->text()), std::optional<double>(19.9));
     QVERIFY(Control<QLabel>(*window, "PerCharacter")->text().endsWith(u" per character"));
-    for (const char *line : {"CharacterOne", "CharacterTwo", "CharacterThree", "CharacterFour",
-                             "CharacterFive"})
+    for (const char *line :
+         {"CharacterOne", "CharacterTwo", "CharacterThree", "CharacterFour", "CharacterFive"})
         QVERIFY2(Control<QLabel>(*window, line)->text().startsWith(u" has cost you "), line);
 #else
     QPushButton *addHp = Control<QPushButton>(*window, "Command1");
@@ -145,15 +146,18 @@ void WaylandWindow::decorationOffersNoMaximise()
     QImage shot;
     std::optional<QPoint> at = ShootAndFind(resizable, &shot);
     QVERIFY(at);
-    QVERIFY(ShowsMaximiseButton(shot, QRect(at->x(), at->y() - titleHeight, WINDOW_WIDTH, titleHeight)));
+    QVERIFY(ShowsMaximiseButton(shot,
+                                QRect(at->x(), at->y() - titleHeight, WINDOW_WIDTH, titleHeight)));
     resizable.hide();
 
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(&*window));
     at = ShootAndFind(*window, &shot);
     QVERIFY(at);
-    QEXPECT_FAIL("", "Qt 6.4's Wayland decoration draws a maximise button on every window", Continue);
-    QVERIFY(!ShowsMaximiseButton(shot, QRect(at->x(), at->y() - titleHeight, WINDOW_WIDTH, titleHeight)));
+    QEXPECT_FAIL("", "Qt 6.4's Wayland decoration draws a maximise button on every window",
+                 Continue);
+    QVERIFY(!ShowsMaximiseButton(shot,
+                                 QRect(at->x(), at->y() - titleHeight, WINDOW_WIDTH, titleHeight)));
 
     // What that button asks for leaves the window at its size. The compositor answers in the
     // order it is asked: once a window that can be maximised, asked next, has grown, the answer

@@ -63,7 +63,8 @@ QLineEdit *NameEntry(const QWidget &form, int row)
 
 QLineEdit *MonthsEntry(const QWidget &form, int row)
 {
-    return Child<QLineEdit>(form, QStringLiteral("Text%1").arg(int(std::size(CostLines)) + row + 1));
+    return Child<QLineEdit>(form,
+                            QStringLiteral("Text%1").arg(int(std::size(CostLines)) + row + 1));
 }
 
 // Types the rows into the window as a user does, chooses one month and clicks Next.
@@ -71,9 +72,8 @@ void Fill(Form1 &form, const Rows &rows)
 {
     QTest::mouseClick(Child(form, "Option1"), Qt::LeftButton);
     for (int row = 0; row < rows.size(); ++row) {
-        for (const auto &[entry, text] :
-             {std::pair{NameEntry(form, row), rows[row].name},
-              {MonthsEntry(form, row), rows[row].months}}) {
+        for (const auto &[entry, text] : {std::pair{NameEntry(form, row), rows[row].name},
+                                          {MonthsEntry(form, row), rows[row].months}}) {
             entry->setFocus();
             entry->selectAll();
             // Typed where a keyboard has the keys; pasted where it has not (other scripts,
@@ -191,10 +191,10 @@ void CheckAmountWhole(const ResultLabel &label, const QList<ResultLabel::Line> &
         if (at <= start || at >= shown.size())
             continue;
         // A line ends inside the amount.
-        QVERIFY2(wider, qPrintable(QStringLiteral("%1 broken after %2")
-                                       .arg(amount, shown.left(at).mid(start))));
-        QVERIFY2(shown.left(at).endsWith(locale.groupSeparator()),
-                 qPrintable(shown.left(at)));
+        QVERIFY2(wider,
+                 qPrintable(
+                     QStringLiteral("%1 broken after %2").arg(amount, shown.left(at).mid(start))));
+        QVERIFY2(shown.left(at).endsWith(locale.groupSeparator()), qPrintable(shown.left(at)));
     }
 }
 
@@ -393,8 +393,8 @@ void TestFeeDesktops::everyTextStandsOut()
 
     QList<QWidget *> texts;
     for (QWidget *control : form.findChildren<QWidget *>()) {
-        const bool hasText = !control->property("text").toString().isEmpty()
-                             || qobject_cast<QGroupBox *>(control);
+        const bool hasText =
+            !control->property("text").toString().isEmpty() || qobject_cast<QGroupBox *>(control);
         if (hasText && control->isVisible())
             texts << control;
     }
@@ -410,9 +410,8 @@ void TestFeeDesktops::everyTextStandsOut()
             lowest = colours.contrast();
             lowestText = text->objectName();
         }
-        const QByteArray said = text->objectName().toLatin1() + ": "
-                                + colours.ink.name().toLatin1() + " on "
-                                + colours.behind.name().toLatin1() + ", "
+        const QByteArray said = text->objectName().toLatin1() + ": " + colours.ink.name().toLatin1()
+                                + " on " + colours.behind.name().toLatin1() + ", "
                                 + QByteArray::number(colours.contrast(), 'f', 2);
         QVERIFY2(colours.contrast() >= LeastContrast, said.constData());
     }
@@ -421,6 +420,7 @@ void TestFeeDesktops::everyTextStandsOut()
 
 void TestFeeDesktops::namesArePlainText_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("months");
     QTest::newRow("a picture of /dev/zero") << "<img src=/dev/zero>" << "2";
@@ -430,6 +430,7 @@ void TestFeeDesktops::namesArePlainText_data()
     QTest::newRow("a colour") << "<font color=red>Al" << "2";
     QTest::newRow("a long one, shortened") << "<font color=red><img src=pipe>Maximiliana Wilhelmina"
                                            << "120";
+    // clang-format on
 }
 
 // A name that looks like markup is drawn as typed, in the window's own colour: no file is
@@ -555,9 +556,9 @@ void TestFeeDesktops::nameDirectionStaysInside()
         QVERIFY2(!marked.isEmpty(), qPrintable(rest.mid(i, 1)));
         // Tops within a couple of pixels are one line: glyphs differ in height.
         constexpr int SameLinePx = 2;
-        const bool after = marked.top() > last.y() + SameLinePx
-                           || (qAbs(marked.top() - last.y()) <= SameLinePx
-                               && marked.left() >= last.x());
+        const bool after =
+            marked.top() > last.y() + SameLinePx
+            || (qAbs(marked.top() - last.y()) <= SameLinePx && marked.left() >= last.x());
         QVERIFY2(after, qPrintable(QStringLiteral("'%1' at %2,%3 after %4,%5")
                                        .arg(rest[i])
                                        .arg(marked.left())

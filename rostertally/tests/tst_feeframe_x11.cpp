@@ -31,8 +31,8 @@ bool ImagePluginMapped()
 
 int Difference(QRgb a, QRgb b)
 {
-    return std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
-                      qAbs(qBlue(a) - qBlue(b))});
+    return std::max(
+        {qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
 }
 
 } // namespace

@@ -73,9 +73,8 @@ public:
     Heartbeat()
     {
         timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longest = std::max(longest, last.restart());
-        });
+        QObject::connect(&timer, &QTimer::timeout,
+                         [this] { longest = std::max(longest, last.restart()); });
         last.start();
         timer.start();
     }
@@ -100,7 +99,8 @@ public:
             return;
         memcpy(address.sun_path, name.constData(), size_t(name.size()));
         listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listening < 0 || bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        if (listening < 0
+            || bind(listening, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
             || listen(listening, 8) != 0)
             return;
         notifier = std::make_unique<QSocketNotifier>(listening, QSocketNotifier::Read);
@@ -136,7 +136,8 @@ class StallingProxy
 {
 public:
     StallingProxy(const QString &path, const QByteArray &daemon, qint64 answerUpTo)
-        : daemon(daemon), answerUpTo(answerUpTo)
+        : daemon(daemon),
+          answerUpTo(answerUpTo)
     {
         listening = Listen(path);
         if (listening < 0)
@@ -213,9 +214,8 @@ private:
         l->answerUpTo = answerUpTo;
         l->up = std::make_unique<QSocketNotifier>(client, QSocketNotifier::Read);
         l->down = std::make_unique<QSocketNotifier>(server, QSocketNotifier::Read);
-        QObject::connect(l->up.get(), &QSocketNotifier::activated, [this, l] {
-            l->sent += pass(l, l->client, l->server);
-        });
+        QObject::connect(l->up.get(), &QSocketNotifier::activated,
+                         [this, l] { l->sent += pass(l, l->client, l->server); });
         QObject::connect(l->down.get(), &QSocketNotifier::activated, [this, l] {
             if (l->sent > l->answerUpTo) {
                 ++stalls;
@@ -397,6 +397,7 @@ void TestFeePrintFaults::printsOnceMended(FilledForm &filled)
 
 void TestFeePrintFaults::fault_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("make");  // a shell command; "no daemon" points libcups elsewhere
     QTest::addColumn<QString>("mend");
     QTest::addColumn<QString>("words"); // what the window must say
@@ -422,6 +423,7 @@ void TestFeePrintFaults::fault_data()
         << "lpadmin -p " + queue + " -v capture:$PRINT_OUTPUT -o printer-error-policy=retry-job"
            " && cupsenable " + queue
         << "The printer page could not print the page (cannot write /nonexistent/page.pdf)";
+    // clang-format on
 }
 
 void TestFeePrintFaults::fault()
@@ -461,6 +463,7 @@ void TestFeePrintFaults::fault()
 
 void TestFeePrintFaults::silentService_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("words");
     QTest::addColumn<bool>("printsOnceAnswering"); // the page was with the service already
@@ -476,6 +479,7 @@ void TestFeePrintFaults::silentService_data()
         << "pause while printing"
         << "The print service has stopped answering while it holds the page for the printer page"
         << true;
+    // clang-format on
 }
 
 void TestFeePrintFaults::silentService()
@@ -525,7 +529,8 @@ void TestFeePrintFaults::silentService()
              qPrintable(ShownMessage(filled.form)->text()));
     QCOMPARE(filled.told.size(), 1);
     QCOMPARE(ShownTexts(filled.form), filled.shown);
-    QVERIFY2(heartbeat.longestStill() < LongestStill, qPrintable(QString::number(heartbeat.longestStill())));
+    QVERIFY2(heartbeat.longestStill() < LongestStill,
+             qPrintable(QString::number(heartbeat.longestStill())));
     if (mute)
         QVERIFY(mute->taken() > 0); // it was the silence, not a refusal
     if (pauseOnPaint)
@@ -543,7 +548,8 @@ void TestFeePrintFaults::silentService()
     } else {
         printsOnceMended(filled);
     }
-    QVERIFY2(heartbeat.longestStill() < LongestStill, qPrintable(QString::number(heartbeat.longestStill())));
+    QVERIFY2(heartbeat.longestStill() < LongestStill,
+             qPrintable(QString::number(heartbeat.longestStill())));
 }
 
 void TestFeePrintFaults::tellsOfAPageLeftWithASilentService()
@@ -565,10 +571,12 @@ void TestFeePrintFaults::tellsOfAPageLeftWithASilentService()
     qInfo("told after %lld ms, the window still for at most %lld ms: %s", clock.elapsed(),
           heartbeat.longestStill(), qPrintable(ShownMessage(filled.form)->text()));
     QVERIFY(proxy.stalled());
-    QVERIFY2(ShownMessage(filled.form)->text().contains(
-                 "The print service has stopped answering while it holds the page for the "
-                 "printer page, so it is not known whether the page will print"),
-             qPrintable(ShownMessage(filled.form)->text()));
+    QVERIFY2(
+        ShownMessage(filled.form)
+            ->text()
+            .contains("The print service has stopped answering while it holds the page for the "
+                      "printer page, so it is not known whether the page will print"),
+        qPrintable(ShownMessage(filled.form)->text()));
     DismissAll(filled.form);
 
     // The service answers again: it printed the page, and nothing more is said.
@@ -578,7 +586,8 @@ void TestFeePrintFaults::tellsOfAPageLeftWithASilentService()
     QTest::qWait(4 * PrintWatch::CheckEvery.count());
     QCOMPARE(filled.told.size(), 1);
     QVERIFY(!ShownMessage(filled.form));
-    QVERIFY2(heartbeat.longestStill() < LongestStill, qPrintable(QString::number(heartbeat.longestStill())));
+    QVERIFY2(heartbeat.longestStill() < LongestStill,
+             qPrintable(QString::number(heartbeat.longestStill())));
 }
 
 void TestFeePrintFaults::endsAtOnceWhileServiceSilent()
@@ -625,7 +634,8 @@ void TestFeePrintFaults::deviceFailsLater()
              "once the printer works again, click Print again.");
     QCOMPARE(filled.told.size(), 1);
     QCOMPARE(ShownTexts(filled.form), filled.shown);
-    QVERIFY2(heartbeat.longestStill() < LongestStill, qPrintable(QString::number(heartbeat.longestStill())));
+    QVERIFY2(heartbeat.longestStill() < LongestStill,
+             qPrintable(QString::number(heartbeat.longestStill())));
     DismissAll(filled.form);
 
     QFile::remove(faultFile);
@@ -650,7 +660,8 @@ void TestFeePrintFaults::twoPrintsTwoFailures()
     QCOMPARE(jobs.size(), 2);
     QVERIFY(ShownMessage(filled.form));
     DismissAll(filled.form);
-    QVERIFY2(heartbeat.longestStill() < LongestStill, qPrintable(QString::number(heartbeat.longestStill())));
+    QVERIFY2(heartbeat.longestStill() < LongestStill,
+             qPrintable(QString::number(heartbeat.longestStill())));
 
     QFile::remove(faultFile);
     Run("cupsenable " + queue);

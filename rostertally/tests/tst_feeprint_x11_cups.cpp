@@ -112,10 +112,10 @@ void TestFeePrint::printsTheWindow()
              "not one page");
     // The text is on the page as text, drawn at the printer's resolution.
     const QString text = Run("pdftotext", {"-layout", output, "-"});
-    for (const char *expected : {"($9.95 per month)", "Select how many months you will buy.",
-                                 "Two Months", "Total Fee:", "$19.90", "$3.98 per character",
-                                 "Ann has cost", "$119.40", "Bo has cost", "$29.85", "Next",
-                                 "Print", "Months in", "Database"})
+    for (const char *expected :
+         {"($9.95 per month)", "Select how many months you will buy.", "Two Months",
+          "Total Fee:", "$19.90", "$3.98 per character", "Ann has cost", "$119.40", "Bo has cost",
+          "$29.85", "Next", "Print", "Months in", "Database"})
         QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(expected + ("\n" + text)));
 
     // At 96 dots per inch the window's image is as large as the window: 528 x 399 pixels,

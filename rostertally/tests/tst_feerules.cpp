@@ -50,6 +50,7 @@ void TestFeeRules::init()
 
 void TestFeeRules::periods_data()
 {
+    // clang-format off
     QTest::addColumn<int>("period");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("share");
@@ -60,6 +61,7 @@ void TestFeeRules::periods_data()
     QTest::newRow("four months") << 4 << "$39.80" << "$7.96 per character";
     QTest::newRow("five months") << 5 << "$49.75" << "$9.95 per character";
     QTest::newRow("six months") << 6 << "$59.70" << "$11.94 per character";
+    // clang-format on
 }
 
 void TestFeeRules::periods()
@@ -76,6 +78,7 @@ void TestFeeRules::periods()
 
 void TestFeeRules::costLines_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("months");
     QTest::addColumn<QString>("line");
@@ -98,6 +101,7 @@ void TestFeeRules::costLines_data()
     // A cost just below the largest double is finite and shows so.
     QTest::newRow("largest cost") << "Lu" << "1.806726768705845e+307"
                                   << "Lu has cost you $179,769,313,486,231" + QString(",000").repeated(98) + ".00";
+    // clang-format on
 }
 
 void TestFeeRules::costLines()
@@ -199,6 +203,7 @@ void TestFeeRules::monthsTooLarge()
 
 void TestFeeRules::otherLocales_data()
 {
+    // clang-format off
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("share");
@@ -210,6 +215,7 @@ void TestFeeRules::otherLocales_data()
     // No decimals by default: the share comes from the rounded total, the lines keep two.
     QTest::newRow("ja_JP") << QLocale(QLocale::Japanese, QLocale::Japan) << "￥20"
                            << "￥4 per character" << "Ann has cost you ￥119.40";
+    // clang-format on
 }
 
 void TestFeeRules::otherLocales()

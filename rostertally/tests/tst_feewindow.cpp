@@ -183,9 +183,12 @@ QList<DesignedControl> DesignedControls()
     add("Label6", "QLabel", "Form1", 336, 24, 49, 33, "Months in Database");
     // Row by row, 24 pixels apart for the entries and 40 for the cost lines.
     for (int row = 0; row < Rows; ++row) {
-        controls.append({NameEntry(row), "QLineEdit", "Form1", QRect(216, 64 + 24 * row, 113, 19), ""});
-        controls.append({MonthsEntry(row), "QLineEdit", "Form1", QRect(336, 64 + 24 * row, 41, 19), ""});
-        controls.append({CostLines[row], "QLabel", "Form1", QRect(216, 200 + 40 * row, 121, 25), ""});
+        controls.append(
+            {NameEntry(row), "QLineEdit", "Form1", QRect(216, 64 + 24 * row, 113, 19), ""});
+        controls.append(
+            {MonthsEntry(row), "QLineEdit", "Form1", QRect(336, 64 + 24 * row, 41, 19), ""});
+        controls.append(
+            {CostLines[row], "QLabel", "Form1", QRect(216, 200 + 40 * row, 121, 25), ""});
     }
     add("Command1", "QPushButton", "Form1", 400, 8, 113, 49, "&Next");
     add("Command2", "QPushButton", "Form1", 400, 64, 113, 49, "&Clear");
@@ -343,6 +346,7 @@ void TestFeeWindow::init()
 
 void TestFeeWindow::controls_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("parent");
@@ -351,6 +355,7 @@ void TestFeeWindow::controls_data()
     for (const DesignedControl &control : DesignedControls())
         QTest::newRow(qPrintable(control.name)) << control.name << control.kind << control.parent
                                                 << control.geometry << control.text;
+    // clang-format on
 }
 
 void TestFeeWindow::controls()
@@ -662,6 +667,7 @@ void TestFeeWindow::printWithoutPrinter()
 
 void TestFeeWindow::badInput_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("tooLarge"); // months beyond pricing: the one input that fails
@@ -687,6 +693,7 @@ void TestFeeWindow::badInput_data()
         for (const auto &input : inputs)
             QTest::addRow("%s %s", entry, input.tag)
                 << entry << input.text << (input.tooLarge && entry == QByteArray("Text6"));
+    // clang-format on
 }
 
 // Whatever is typed, the program stays up and shows either the fee texts or, for months
@@ -724,6 +731,7 @@ void TestFeeWindow::badInput()
 
 void TestFeeWindow::accessibility_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
@@ -746,6 +754,7 @@ void TestFeeWindow::accessibility_data()
     QTest::newRow("Command2") << "Command2" << "Clear" << "" << "Alt+C";
     QTest::newRow("Command4") << "Command4" << "Print" << "" << "Alt+P";
     QTest::newRow("Command3") << "Command3" << "End" << "" << "Alt+E";
+    // clang-format on
 }
 
 void TestFeeWindow::accessibility()
@@ -816,9 +825,9 @@ void TestFeeWindow::fixedTextsFit()
         QVERIFY2(PointsOf(control->font()) >= LeastPoints - PointsRounding,
                  qPrintable(control->objectName()));
     }
-    const char *fixed[] = {"Label1", "Frame1", "Option1", "Option2", "Option3", "Option4",
-                           "Option5", "Option6", "Label2", "Label6", "Label3", "Command1",
-                           "Command2", "Command3", "Command4", "Text1", "Text10"};
+    const char *fixed[] = {"Label1",   "Frame1",   "Option1",  "Option2", "Option3", "Option4",
+                           "Option5",  "Option6",  "Label2",   "Label6",  "Label3",  "Command1",
+                           "Command2", "Command3", "Command4", "Text1",   "Text10"};
     for (const char *name : fixed)
         QVERIFY2(SizeOf(Child(form, name)->font()) == SizeOf(common), name);
     for (const char *name : {"Label1", "Label2", "Label6", "Label3"}) {
@@ -1028,6 +1037,7 @@ void TestFeeWindow::rightToLeftLocale()
 
 void TestFeeWindow::messages_data()
 {
+    // clang-format off
     QTest::addColumn<int>("period"); // 0: none chosen
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("months");
@@ -1044,6 +1054,7 @@ void TestFeeWindow::messages_data()
                                 "number."
                              << "Text6";
     QTest::newRow("both") << 0 << "%1" << "1e400" << tooLarge + " " + select << "Text6";
+    // clang-format on
 }
 
 // Each failure is told in whole sentences, and the focus goes where the user mends it.

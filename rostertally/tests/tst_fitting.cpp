@@ -44,6 +44,7 @@ void TestFitting::init()
 
 void TestFitting::sameAsWalkingDown_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QSizeF>("room");
@@ -57,6 +58,7 @@ void TestFitting::sameAsWalkingDown_data()
     }
     QTest::newRow("nowhere, down to the floor") << "12pt" << "Months in Database" << QSizeF(20, 8);
     QTest::newRow("below the floor already") << "6pt" << "Months in Database" << QSizeF(20, 8);
+    // clang-format on
 }
 
 void TestFitting::sameAsWalkingDown()
@@ -113,9 +115,10 @@ void TestFitting::allShareTheTightest()
         QVERIFY(fitted);
         QFont walk = Sized(size);
         for (const Heading &heading : headings)
-            walk = Fitting::Smaller(walk, Fitting::LargestFitting(walk, [&](const QFont &font) {
-                return Fitting::WrappedFits(font, heading.text, heading.room);
-            }));
+            walk =
+                Fitting::Smaller(walk, Fitting::LargestFitting(walk, [&](const QFont &font) {
+                                     return Fitting::WrappedFits(font, heading.text, heading.room);
+                                 }));
         QCOMPARE(SizeOf(all), SizeOf(walk));
         for (const Heading &heading : headings)
             QVERIFY2(Fitting::WrappedFits(all, heading.text, heading.room),

@@ -81,9 +81,8 @@ void TestBoostDesktops::everyTextStandsOut()
             lowest = colours.contrast();
             lowestText = text->objectName();
         }
-        const QByteArray said = text->objectName().toLatin1() + ": "
-                                + colours.ink.name().toLatin1() + " on "
-                                + colours.behind.name().toLatin1() + ", "
+        const QByteArray said = text->objectName().toLatin1() + ": " + colours.ink.name().toLatin1()
+                                + " on " + colours.behind.name().toLatin1() + ", "
                                 + QByteArray::number(colours.contrast(), 'f', 2);
         QVERIFY2(colours.contrast() >= LeastContrast, said.constData());
     }

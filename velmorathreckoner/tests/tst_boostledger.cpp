@@ -59,6 +59,7 @@ void TestBoostLedger::init()
 
 void TestBoostLedger::steps_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("script");
     QTest::addColumn<BoostDisplay>("texts");
 
@@ -140,6 +141,7 @@ void TestBoostLedger::steps_data()
                         .Label8 = "0", .Label9 = "", .Label10 = "0",
                         .Label11 = "", .Label12 = "50",
                         .Label13 = "1", .Label14 = "0", .Label15 = "1"};
+    // clang-format on
 }
 
 void TestBoostLedger::steps()
@@ -154,6 +156,7 @@ void TestBoostLedger::steps()
 
 void TestBoostLedger::roundingOfTheNewTotal_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("prelude");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("added");
@@ -169,6 +172,7 @@ void TestBoostLedger::roundingOfTheNewTotal_data()
     QTest::newRow("odd 0.005") << odd << "0.005" << 3;
     QTest::newRow("odd 0.007") << odd << "0.007" << 3;
     QTest::newRow("exactly one") << "" << "0.002" << 1;
+    // clang-format on
 }
 
 void TestBoostLedger::roundingOfTheNewTotal()

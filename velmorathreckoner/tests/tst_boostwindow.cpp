@@ -34,10 +34,12 @@ BoostDisplay Shown(const QWidget &window)
             readout("Label14"), readout("Label15")};
 }
 
+// clang-format off
 const BoostDisplay AtStart{.Text1 = "0", .Text2 = "0",
                            .Label8 = "", .Label9 = "", .Label10 = "",
                            .Label11 = "", .Label12 = "",
                            .Label13 = "", .Label14 = "", .Label15 = ""};
+// clang-format on
 
 const QSize WindowSize(608, 336);
 const char *const Readouts[] = {"Label8",  "Label9",  "Label10", "Label11",
@@ -54,7 +56,9 @@ QList<DesignedControl> DesignedControls()
 {
     QList<DesignedControl> controls;
     auto add = [&](const char *name, const char *kind, int x, int y, int w, int h,
-                   const char *text) { controls.append({name, kind, QRect(x, y, w, h), text}); };
+                   const char *text) {
+        controls.append({name, kind, QRect(x, y, w, h), text});
+    };
     add("Label1", "QLabel", 32, 16, 65, 17, "HP GAINED");
     add("Label2", "QLabel", 32, 40, 65, 17, "MP GAINED");
     add("Label3", "QLabel", 32, 64, 113, 17, "EXP NEEDED FOR HP");
@@ -139,6 +143,7 @@ void TestBoostWindow::init()
 
 void TestBoostWindow::controls_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("geometry");
@@ -146,6 +151,7 @@ void TestBoostWindow::controls_data()
     for (const DesignedControl &control : DesignedControls())
         QTest::newRow(qPrintable(control.name)) << control.name << control.kind
                                                 << control.geometry << control.text;
+    // clang-format on
 }
 
 void TestBoostWindow::controls()
@@ -163,8 +169,8 @@ void TestBoostWindow::controls()
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(control->property("text").toString(), text);
     if (auto *label = qobject_cast<QLabel *>(control)) {
-        const bool readout = std::find(std::begin(Readouts), std::end(Readouts), name)
-                             != std::end(Readouts);
+        const bool readout =
+            std::find(std::begin(Readouts), std::end(Readouts), name) != std::end(Readouts);
         QCOMPARE(label->frameShape(), readout ? QFrame::Box : QFrame::NoFrame);
     }
 }
@@ -195,39 +201,48 @@ void TestBoostWindow::clicksRunTheLedger()
     QCOMPARE(Shown(form), AtStart);
 
     QTest::mouseClick(Button(form, "Command2"), Qt::LeftButton);
+    // clang-format off
     QCOMPARE(Shown(form), (BoostDisplay{.Text1 = "0", .Text2 = "25",
                                         .Label8 = "0", .Label9 = "0", .Label10 = "",
                                         .Label11 = "25", .Label12 = "",
                                         .Label13 = "0", .Label14 = "1", .Label15 = "1"}));
+    // clang-format on
 
     QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
     QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
+    // clang-format off
     QCOMPARE(Shown(form), (BoostDisplay{.Text1 = "100", .Text2 = "25",
                                         .Label8 = "25000", .Label9 = "0", .Label10 = "25000",
                                         .Label11 = "25", .Label12 = "100",
                                         .Label13 = "2", .Label14 = "1", .Label15 = "3"}));
+    // clang-format on
 
     // What the user types between clicks is what the next click uses.
     auto *text2 = form.findChild<QLineEdit *>("Text2");
     text2->selectAll();
     QTest::keyClicks(text2, "10.5");
     QTest::mouseClick(Button(form, "Command2"), Qt::LeftButton);
+    // clang-format off
     QCOMPARE(Shown(form), (BoostDisplay{.Text1 = "100", .Text2 = "35.5",
                                         .Label8 = "30250", .Label9 = "5250", .Label10 = "25000",
                                         .Label11 = "50", .Label12 = "100",
                                         .Label13 = "2", .Label14 = "2", .Label15 = "4"}));
+    // clang-format on
 
     QTest::mouseClick(Button(form, "Command3"), Qt::LeftButton);
     QCOMPARE(Shown(form), AtStart);
     QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
+    // clang-format off
     QCOMPARE(Shown(form), (BoostDisplay{.Text1 = "50", .Text2 = "0",
                                         .Label8 = "0", .Label9 = "", .Label10 = "0",
                                         .Label11 = "", .Label12 = "50",
                                         .Label13 = "1", .Label14 = "0", .Label15 = "1"}));
+    // clang-format on
 }
 
 void TestBoostWindow::failureIsReportedAndChangesNothing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("hp"); // typed into the entry before each click
     QTest::addColumn<int>("hpClicks");
     QTest::addColumn<QString>("mp");
@@ -256,6 +271,7 @@ void TestBoostWindow::failureIsReportedAndChangesNothing_data()
         << "Text1";
     QTest::newRow("both running totals")
         << "4294967" << 1 << "100" << 1 << "This step would take TOTAL EXP NEEDED past" << "Text2";
+    // clang-format on
 }
 
 // The last click fails: it changes nothing, says why in a whole sentence and what to do, and
@@ -396,8 +412,8 @@ void TestBoostWindow::fontFitting()
 
     // The fixed texts read as one size.
     const QFont captions = form.findChild<QLabel *>("Label1")->font();
-    for (const char *name : {"Label2", "Label3", "Label4", "Label5", "Label6", "Label7",
-                             "Command1", "Command2", "Command3"})
+    for (const char *name : {"Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Command1",
+                             "Command2", "Command3"})
         QVERIFY2(form.findChild<QWidget *>(name)->font() == captions, name);
 
     // A size comparable between fonts given in points and in pixels.
@@ -522,7 +538,8 @@ void TestBoostWindow::colourRoles()
 
     // And that is what gets drawn: the pixel in the control's top left corner inside the frame.
     const QImage image = form.grab().toImage();
-    const QPoint corner = widget == &form ? QPoint(2, 2) : widget->geometry().topLeft() + QPoint(2, 2);
+    const QPoint corner =
+        widget == &form ? QPoint(2, 2) : widget->geometry().topLeft() + QPoint(2, 2);
     QCOMPARE(image.pixelColor(corner), standard.color(QPalette::ColorRole(back)));
 }
 
@@ -579,6 +596,7 @@ void TestBoostWindow::pictures()
 
 void TestBoostWindow::badInput_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("fails");
@@ -605,6 +623,7 @@ void TestBoostWindow::badInput_data()
     for (const char *entry : {"Text1", "Text2"})
         for (const auto &input : inputs)
             QTest::addRow("%s %s", entry, input.tag) << entry << input.text << input.fails;
+    // clang-format on
 }
 
 // Whatever is typed, the program stays up; a step that fails changes no text and says why in
@@ -640,13 +659,15 @@ void TestBoostWindow::badInput()
         const BoostDisplay shown = Shown(form);
         for (const QString &readout : {shown.Label8, shown.Label9, shown.Label10, shown.Label11,
                                        shown.Label12, shown.Label13, shown.Label14, shown.Label15})
-            QVERIFY2(QRegularExpression("^(-?\\d+)?$").match(readout).hasMatch(), qPrintable(readout));
+            QVERIFY2(QRegularExpression("^(-?\\d+)?$").match(readout).hasMatch(),
+                     qPrintable(readout));
         QVERIFY(ReadNumber(edit->text(), US, US).has_value());
     }
 }
 
 void TestBoostWindow::accessibility_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("role");
     QTest::addColumn<QString>("name");
@@ -670,6 +691,7 @@ void TestBoostWindow::accessibility_data()
     QTest::newRow("Image2") << "Image2" << int(QAccessible::Graphic)
                             << "Velmorath Reckoner: HP, MP and EXP boost calculator" << "";
     QTest::newRow("Command1") << "Command1" << int(QAccessible::Button) << "Add 50 HP" << "";
+    // clang-format on
 }
 
 void TestBoostWindow::accessibility()
@@ -682,7 +704,8 @@ void TestBoostWindow::accessibility()
     Form1 form(US);
     form.show();
     QTest::mouseClick(Button(form, "Command1"), Qt::LeftButton);
-    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(form.findChild<QWidget *>(control));
+    QAccessibleInterface *spoken =
+        QAccessible::queryAccessibleInterface(form.findChild<QWidget *>(control));
     QVERIFY(spoken);
     QCOMPARE(int(spoken->role()), role);
     QCOMPARE(spoken->text(QAccessible::Name), name);

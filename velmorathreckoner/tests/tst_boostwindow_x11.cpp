@@ -17,7 +17,10 @@ const QLocale US(QLocale::English, QLocale::UnitedStates);
 
 QImage ServerImage(const QWidget &window)
 {
-    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The picture as it should look on the window: its transparent parts show the black background.
