@@ -8,7 +8,14 @@
  * with it: a check of the window's pixels would otherwise hold back the reading of a frame that
  * arrives meanwhile. Events read together share one stamp.
  *
- * usage: xstart PROGRAM [ARGUMENT...]   (on the display in DISPLAY)
+ * With -t it also writes the steps of the program's window to stderr, one "step ms" a line, each
+ * the first of its kind (-1: none seen): created, reparented (by a window manager), mapped,
+ * exposed, configured after mapping, focused, the window manager's WM_STATE and
+ * _NET_FRAME_EXTENTS set, the window manager's frame damaged, the window damaged (before its
+ * expose too), content; each damage looked at and found one colour (solid_damage, and when that
+ * look ended, solid_checked); and once settled, what one look at its pixels costs (check_ms).
+ *
+ * usage: xstart [-t] PROGRAM [ARGUMENT...]   (on the display in DISPLAY)
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -91,10 +98,39 @@ static int ignore_error(Display *display, XErrorEvent *error)
     return 0;
 }
 
+/* The steps -t reports, stamped once each on the program's window. */
+enum Step {
+    Created,
+    Reparented,
+    Mapped,
+    Exposed,
+    Configured,
+    Focused,
+    WmState,
+    FrameExtents,
+    FrameDamaged,
+    Damaged,
+    Steps
+};
+static const char *const step_names[Steps] = {
+    "created", "reparented", "mapped",        "exposed",       "configured",
+    "focused", "wm_state",   "frame_extents", "frame_damaged", "damaged"};
+
+/* Windows seen created, with when: the program's is known only once it is mapped. */
+enum { Tracked = 64 };
+static Window created[Tracked];
+static double created_at[Tracked];
+static int created_count;
+
 int main(int argc, char **argv)
 {
+    int trace = argc > 1 && strcmp(argv[1], "-t") == 0;
+    if (trace) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        fprintf(stderr, "usage: xstart PROGRAM [ARGUMENT...]\n");
+        fprintf(stderr, "usage: xstart [-t] PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     Display *display = XOpenDisplay(NULL);
@@ -104,6 +140,11 @@ int main(int argc, char **argv)
         return 2;
     }
     XSetErrorHandler(ignore_error);
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    const Atom frame_extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    double steps[Steps];
+    for (int i = 0; i < Steps; ++i)
+        steps[i] = -1;
     Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, False);
@@ -119,8 +160,8 @@ int main(int argc, char **argv)
 
     /* Damage is watched on every new top-level window from its creation, so that nothing it
      * draws right after being mapped goes unseen; the first one mapped is the program's. */
-    Window window = 0;
-    double mapped = -1, content = -1;
+    Window window = 0, frame = 0;
+    double mapped = -1, content = -1, check_ms = -1;
     int exited = 0, status = 0;
     struct pollfd connection = {ConnectionNumber(display), POLLIN, 0};
     while (content < 0 && since(&start) < 20000) {
@@ -139,23 +180,64 @@ int main(int argc, char **argv)
             XNextEvent(display, &event);
             if (event.type == CreateNotify && !event.xcreatewindow.override_redirect) {
                 XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
-            } else if (event.type == MapNotify && mapped < 0 && !event.xmap.override_redirect) {
+                if (trace && created_count < Tracked) {
+                    /* Its own map, expose, properties and focus reach us only where asked. */
+                    XSelectInput(display, event.xcreatewindow.window,
+                                 StructureNotifyMask | ExposureMask | PropertyChangeMask
+                                     | FocusChangeMask);
+                    created[created_count] = event.xcreatewindow.window;
+                    created_at[created_count++] = stamp;
+                }
+            } else if (event.type == MapNotify && mapped < 0 && event.xmap.event == root
+                       && !event.xmap.override_redirect) {
                 if (!window)
                     window = event.xmap.window;
                 mapped = stamp;
+                if (event.xmap.window == window && steps[Mapped] < 0)
+                    steps[Mapped] = stamp;
             } else if (event.type == ReparentNotify && event.xreparent.parent != root
                        && !event.xreparent.override_redirect) {
                 /* A window manager (Xwayland's, under weston) maps a frame of its own around the
                  * window: the window inside is the program's, and its content is watched. */
                 window = event.xreparent.window;
+                frame = event.xreparent.parent;
+                if (steps[Reparented] < 0)
+                    steps[Reparented] = stamp;
+            } else if (event.type == MapNotify && window && event.xmap.window == window
+                       && event.xmap.event == window) {
+                if (steps[Mapped] < 0)
+                    steps[Mapped] = stamp;
+            } else if (event.type == ConfigureNotify && window && event.xconfigure.window == window
+                       && event.xconfigure.event == window) {
+                if (steps[Configured] < 0 && steps[Mapped] >= 0)
+                    steps[Configured] = stamp;
+            } else if (event.type == FocusIn && window && event.xfocus.window == window) {
+                if (steps[Focused] < 0)
+                    steps[Focused] = stamp;
+            } else if (event.type == Expose && window && event.xexpose.window == window) {
+                if (steps[Exposed] < 0)
+                    steps[Exposed] = stamp;
+            } else if (event.type == PropertyNotify && window && event.xproperty.window == window
+                       && event.xproperty.state == PropertyNewValue) {
+                const int step = event.xproperty.atom == wm_state        ? WmState
+                                 : event.xproperty.atom == frame_extents ? FrameExtents
+                                                                         : -1;
+                if (step >= 0 && steps[step] < 0)
+                    steps[step] = stamp;
             } else if (event.type == damage_event + XDamageNotify) {
                 XDamageNotifyEvent *damage = (XDamageNotifyEvent *)&event;
                 XDamageSubtract(display, damage->damage, None, None);
                 damaged |= window && damage->drawable == window;
+                if (window && damage->drawable == window && steps[Damaged] < 0)
+                    steps[Damaged] = stamp;
+                if (frame && damage->drawable == frame && steps[FrameDamaged] < 0)
+                    steps[FrameDamaged] = stamp;
             }
         }
         if (damaged && has_content(display, window))
             content = stamp;
+        else if (damaged && trace)
+            fprintf(stderr, "solid_damage %.2f\nsolid_checked %.2f\n", stamp, since(&start));
     }
 
     /* Memory is read once the window has settled: what the program does just after its first
@@ -164,6 +246,11 @@ int main(int argc, char **argv)
         const struct timespec settle = {0, SettleMs * 1000000L};
         nanosleep(&settle, NULL);
         exited = waitpid(pid, &status, WNOHANG) == pid;
+        if (trace && !exited) {
+            const double before = since(&start);
+            has_content(display, window);
+            check_ms = since(&start) - before;
+        }
     }
 
     long peak = -1, anonymous = -1;
@@ -180,6 +267,16 @@ int main(int argc, char **argv)
         else
             fprintf(stderr, "xstart: %s showed no window with content within 20 s\n", argv[1]);
         return 1;
+    }
+    if (trace) {
+        for (int i = 0; i < created_count; ++i)
+            if (created[i] == window)
+                steps[Created] = created_at[i];
+        for (int i = 0; i < Steps; ++i)
+            fprintf(stderr, "%s %.2f\n", step_names[i], steps[i]);
+        fprintf(stderr, "content %.2f\n", content);
+        if (check_ms >= 0)
+            fprintf(stderr, "check_ms %.2f\n", check_ms);
     }
     printf("%.2f %.2f %ld %ld\n", mapped, content, peak, anonymous);
     return 0;
