@@ -46,5 +46,8 @@ QString CurrencyText(double amount, std::optional<int> decimals = std::nullopt,
 // How many decimals the locale's currency shows by default.
 int CurrencyDecimals(const RegionalFormat &currency = UserCurrencyLocale());
 
+// The mark that groups the digits of an amount in the regional currency format.
+QString CurrencyGroupSeparator(const RegionalFormat &currency = UserCurrencyLocale());
+
 // Rounds to the nearest integer, halves to the even neighbour; empty outside the 32-bit range.
 std::optional<qint32> RoundToInt32(double value);

@@ -224,6 +224,13 @@ QString CLibraryCurrencyText(double amount, int places, const CLibraryConvention
 
 } // namespace
 
+QString CurrencyGroupSeparator(const RegionalFormat &format)
+{
+    if (const CLibraryConventions *conventions = format.conventions())
+        return conventions->monetary.group;
+    return format.locale().groupSeparator();
+}
+
 int CurrencyDecimals(const RegionalFormat &format)
 {
     if (const CLibraryConventions *conventions = format.conventions())

@@ -422,8 +422,7 @@ void Form1::display(const FeeForm &texts)
     }
     // Where each result's amount stands, and a cost line's name before it: the name may be
     // shortened where the line cannot fit otherwise, the amount never breaks inside.
-    const QString group = currency.conventions() ? currency.conventions()->monetary.group
-                                                 : currency.locale().groupSeparator();
+    const QString group = CurrencyGroupSeparator(currency);
     auto show = [&](ResultLabel *label, const QString &text, QStringView words, bool named) {
         if (label->text() == text)
             return;

@@ -41,6 +41,8 @@ private slots:
     void largestValuesReadBackFinite_data();
     void largestValuesReadBackFinite();
     void currencyDecimals();
+    void currencyGroupSeparator_data();
+    void currencyGroupSeparator();
     void roundToInt32_data();
     void roundToInt32();
     void localeFromEnvironment_data();
@@ -317,6 +319,27 @@ void TestRegionalText::currencyDecimals()
     QCOMPARE(CurrencyDecimals(US), 2);
     QCOMPARE(CurrencyDecimals(QLocale(QLocale::Japanese, QLocale::Japan)), 0);
     QCOMPARE(CurrencyDecimals(QLocale(QLocale::Arabic, QLocale::Kuwait)), 3);
+}
+
+void TestRegionalText::currencyGroupSeparator_data()
+{
+    QTest::addColumn<RegionalFormat>("format");
+    QTest::newRow("us") << RegionalFormat(US);
+    QTest::newRow("de") << RegionalFormat(Germany);
+    QTest::newRow("li_NL, the C library's") << FormatFromPosixName(QStringLiteral("li_NL.UTF-8"));
+    QTest::newRow("csb_PL, the C library's") << FormatFromPosixName(QStringLiteral("csb_PL.UTF-8"));
+}
+
+// The mark is the one the amounts are grouped with.
+void TestRegionalText::currencyGroupSeparator()
+{
+    QFETCH(RegionalFormat, format);
+    const QString group = CurrencyGroupSeparator(format);
+    QVERIFY(!group.isEmpty());
+    const QString amount = CurrencyText(1234567, 0, format);
+    QVERIFY2(amount.contains(QLatin1String("1") + group + QLatin1String("234") + group
+                             + QLatin1String("567")),
+             qPrintable(amount));
 }
 
 void TestRegionalText::roundToInt32_data()
