@@ -869,18 +869,27 @@ void TestFeeWindow::costLinesWholeOrShortened_data()
     FittingFonts();
 }
 
-// Each cost line fits on its own, a short one up to the user's size; one that does not fit at
-// the least size is shortened in the middle of its name, never in its amount, and tells the
-// whole line in its tooltip and to a screen reader.
+// The results read as one size, no larger than the user's and, with amounts and short names
+// that fit there, no smaller than the fixed texts'. A cost line that does not fit there is
+// shortened in the middle of its name, never in its amount, and tells the whole line in its
+// tooltip and to a screen reader.
 void TestFeeWindow::costLinesWholeOrShortened()
 {
     QFETCH(QFont, font);
     FittedForm fitted(font);
     Form1 &form = fitted.form;
 
+    const QFont results = Child(form, "TotalFee")->font();
+    const qreal fixed = PointsOf(Child(form, "Label1")->font());
+    QVERIFY2(PointsOf(results) >= fixed && SizeOf(results) <= SizeOf(font),
+             qPrintable(QStringLiteral("results at %1 pt, fixed texts at %2 pt")
+                            .arg(PointsOf(results))
+                            .arg(fixed)));
+    QCOMPARE(Child(form, "PerCharacter")->font(), results);
     for (int row = 0; row < Rows; ++row) {
         const FittingRow &typed = FittingRows[row];
         auto *line = Child<ResultLabel>(form, CostLines[row]);
+        QCOMPARE(line->font(), results);
         const QString amount = CurrencyText(typed.cost, 2, US);
         const QString whole = typed.name + CostWords + amount;
         QCOMPARE(line->text(), whole);
@@ -891,18 +900,15 @@ void TestFeeWindow::costLinesWholeOrShortened()
         QVERIFY2(DrawnInside(*line), qPrintable(shown));
         QCOMPARE(line->toolTip(), shown == whole ? QString() : whole);
         if (shown != whole) {
-            QCOMPARE(PointsOf(line->font()), LeastPoints);
+            QCOMPARE(PointsOf(results), fixed);
             QVERIFY2(shown.startsWith(typed.name.left(2)), qPrintable(shown));
-            QVERIFY2(shown.contains(Ellipsis), qPrintable(shown));
+            QCOMPARE(shown.count(Ellipsis), 1);
         }
         qInfo("%s at %g pt: %s", CostLines[row], PointsOf(line->font()), qPrintable(shown));
     }
-    // Jo's line fits larger than the fixed texts, up to the user's own size.
-    const qreal common = SizeOf(Child(form, "Label1")->font());
-    const qreal jo = SizeOf(Child(form, "CharacterThree")->font());
-    QVERIFY2(jo >= common && jo <= SizeOf(font), qPrintable(QString::number(jo)));
-    // Line by line: the long one takes a smaller size than Jo's.
-    QVERIFY(SizeOf(Child(form, "CharacterOne")->font()) < jo);
+    // Jo's line is whole.
+    QCOMPARE(Child<ResultLabel>(form, "CharacterThree")->shownText(),
+             Child<ResultLabel>(form, "CharacterThree")->text());
 }
 
 void TestFeeWindow::resultsFit_data()
