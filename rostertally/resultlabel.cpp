@@ -223,6 +223,10 @@ std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &fo
         line.setLineWidth(room.width() - 1);
     layout.endLayout();
 
+    // Lines and glyphs stand on whole pixels of the screen, which at a scale of 2 are halves.
+    const qreal ratio = devicePixelRatioF();
+    auto up = [ratio](qreal at) { return std::ceil(at * ratio) / ratio; };
+    auto down = [ratio](qreal at) { return std::floor(at * ratio) / ratio; };
     // Each line's ink around its own origin: a run's own bounding rectangle is the line's
     // height, the glyphs' is their ink.
     QList<QRectF> inks;
@@ -243,7 +247,7 @@ std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &fo
         below = std::max(below, ink.bottom());
         // A glyph that reaches left of its origin (a J's hook) moves the lines right, so that
         // none of its ink is cut off at the edge.
-        shift = std::max(shift, std::ceil(-ink.left()));
+        shift = std::max(shift, up(-ink.left()));
     }
     // Places the lines with their baselines `step` apart (or the font's own spacing, where
     // `step` is 0, though never so close that their ink meets), the first as low as the font
@@ -252,15 +256,15 @@ std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &fo
         const int lines = layout.lineCount();
         qreal baseline = layout.lineAt(0).ascent();
         if (step > 0)
-            baseline = std::max(std::ceil(above),
-                                std::min(baseline, std::floor(room.height() - below
-                                                              - (lines - 1) * step)));
+            baseline = std::max(up(-inks.front().top()),
+                                std::min(baseline, down(room.height() - inks.back().bottom()
+                                                        - (lines - 1) * step)));
         bool inside = true;
         drawing->ink.clear();
         for (int i = 0; i < lines; ++i) {
             QTextLine line = layout.lineAt(i);
             if (i > 0) {
-                const qreal apart = std::ceil(inks[i - 1].bottom() + LineGap - inks[i].top());
+                const qreal apart = up(inks[i - 1].bottom() + LineGap - inks[i].top());
                 const QTextLine before = layout.lineAt(i - 1);
                 baseline += step > 0 ? step
                                      : std::max(apart, before.descent() + before.leading()
@@ -277,7 +281,7 @@ std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &fo
         return inside;
     };
     drawing->fits = layout.lineCount() == 0 || place(0)
-                    || place(std::ceil(below + LineGap + above));
+                    || place(up(below + LineGap + above));
     return drawing;
 }
 
