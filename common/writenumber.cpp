@@ -28,9 +28,9 @@ char32_t ZeroDigit(const RegionalFormat &format)
 QString InFormat(std::string_view ascii, const RegionalFormat &format)
 {
     const CLibraryConventions *conventions = format.conventions();
-    const std::u32string decimal = (conventions ? conventions->numeric.decimal
-                                                : format.locale().decimalPoint())
-                                       .toStdU32String();
+    const std::u32string decimal =
+        (conventions ? conventions->numeric.decimal : format.locale().decimalPoint())
+            .toStdU32String();
     const char32_t zero = ZeroDigit(format);
     std::u32string out;
     for (const char c : ascii) {
@@ -190,9 +190,8 @@ QString CLibraryCurrencyText(double amount, int places, const CLibraryConvention
     }
 
     // strfmon writes '-' where the locale gives no negative sign.
-    const std::u32string minus = conventions.negativeSign.isEmpty()
-                                     ? U"-"
-                                     : conventions.negativeSign.toStdU32String();
+    const std::u32string minus =
+        conventions.negativeSign.isEmpty() ? U"-" : conventions.negativeSign.toStdU32String();
     std::u32string sign = minus;
     if (!negative) {
         sign = conventions.positiveSign.toStdU32String();

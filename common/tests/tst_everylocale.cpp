@@ -163,12 +163,13 @@ void TestEveryLocale::qtDataWhereQtHasTheLocale()
         // national; Qt's otherwise.
         const CLibraryView system = ReadCLibrary(name);
         const QString qtCode = locale.currencySymbol(QLocale::CurrencyIsoCode);
-        const bool replacing = system.found && !system.isoCode.isEmpty()
-                               && system.isoCode != qtCode && !system.isoCode.startsWith(u'X')
+        const bool replacing = system.found && !system.isoCode.isEmpty() && system.isoCode != qtCode
+                               && !system.isoCode.startsWith(u'X')
                                && current.contains(system.isoCode);
-        QVERIFY2((format.systemCurrency() != nullptr) == replacing,
-                 qPrintable(QStringLiteral("%1: Qt %2, the C library %3")
-                                .arg(name, qtCode, system.isoCode)));
+        QVERIFY2(
+            (format.systemCurrency() != nullptr) == replacing,
+            qPrintable(
+                QStringLiteral("%1: Qt %2, the C library %3").arg(name, qtCode, system.isoCode)));
         if (system.found && system.isoCode != qtCode && !replacing)
             kept << QStringLiteral("%1 (%2, the C library %3)").arg(name, qtCode, system.isoCode);
         if (replacing) {
@@ -201,12 +202,11 @@ void TestEveryLocale::qtDataWhereQtHasTheLocale()
         QVERIFY2(texts.front().contains(locale.decimalPoint()), qPrintable(name));
         if (system.found && DigitScripts(texts) != DigitScripts({system.digits}))
             otherDigits << QStringLiteral("%1 (%2, the C library %3)")
-                               .arg(name, NumberText(qint32(123), format),
-                                    system.digits.left(3));
+                               .arg(name, NumberText(qint32(123), format), system.digits.left(3));
     }
     qInfo("%d of %d system locales with Qt's data", qtLocales, int(names.size()));
-    qInfo("%d of them with the C library's currency in place of Qt's:\n%s",
-          int(replaced.size()), qPrintable(replaced.join(u'\n')));
+    qInfo("%d of them with the C library's currency in place of Qt's:\n%s", int(replaced.size()),
+          qPrintable(replaced.join(u'\n')));
     qInfo("Qt's digits where the C library's are of another script: %s",
           qPrintable(otherDigits.join(u", ")));
     qInfo("Qt's currency kept where the C library names another: %s", qPrintable(kept.join(u", ")));
@@ -253,7 +253,8 @@ void TestEveryLocale::cLibraryDataWhereQtLacksIt()
             failures << Describe(name, NumberText(1234567890.0, format))
                             + QStringLiteral(", the C library's digits ") + expected.digits;
         // One script of digits in numbers, counters and money.
-        if (const QStringList texts{NumberText(1234567.5, format), NumberText(qint32(-6250), format),
+        if (const QStringList texts{NumberText(1234567.5, format),
+                                    NumberText(qint32(-6250), format),
                                     CurrencyText(1234567.5, 2, format)};
             DigitScripts(texts).size() != 1)
             failures << name + QStringLiteral(": two scripts of digits in ") + texts.join(u" | ");

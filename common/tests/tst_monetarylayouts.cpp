@@ -152,9 +152,9 @@ void TestMonetaryLayouts::initTestCase()
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         // -c: the categories left out (time, collation...) are only warned about, with status 1.
-        process.start(localedef, {QStringLiteral("-c"), QStringLiteral("-i"), source,
-                                  QStringLiteral("-f"), QStringLiteral("ANSI_X3.4-1968"),
-                                  locales.filePath(LocaleName(index))});
+        process.start(localedef,
+                      {QStringLiteral("-c"), QStringLiteral("-i"), source, QStringLiteral("-f"),
+                       QStringLiteral("ANSI_X3.4-1968"), locales.filePath(LocaleName(index))});
         QVERIFY(process.waitForFinished());
         const QByteArray output = process.readAll();
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() <= 1,

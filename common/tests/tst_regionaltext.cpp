@@ -272,6 +272,7 @@ void TestRegionalText::numberText()
 
 void TestRegionalText::wholeNumberText_data()
 {
+    // clang-format off
     QTest::addColumn<qint32>("value");
     QTest::addColumn<RegionalFormat>("format");
     QTest::addColumn<QString>("expected");
@@ -282,6 +283,7 @@ void TestRegionalText::wholeNumberText_data()
                                    << "\u0666\u0662\u0665\u0660";
     QTest::newRow("anp own digits") << -6250 << FormatFromPosixName(QStringLiteral("anp_IN.UTF-8"))
                                     << "-\u096c\u0968\u096b\u0966";
+    // clang-format on
 }
 
 void TestRegionalText::wholeNumberText()
@@ -326,6 +328,7 @@ void TestRegionalText::numbersInTheDigitsOfMoney()
 
 void TestRegionalText::systemCurrency_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("isoCode");
     QTest::addColumn<bool>("replaced");
@@ -339,6 +342,7 @@ void TestRegionalText::systemCurrency_data()
     QTest::newRow("tk_TM withdrawn") << "tk_TM.UTF-8" << "TMT" << false;
     QTest::newRow("en_US the same") << "en_US.UTF-8" << "USD" << false;
     QTest::newRow("c locale") << "C.UTF-8" << "" << false;
+    // clang-format on
 }
 
 void TestRegionalText::systemCurrency()
