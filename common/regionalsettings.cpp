@@ -189,9 +189,11 @@ std::shared_ptr<const SystemCurrency> SystemCurrencyFor(const QString &name, con
     if (locale == locale_t(0))
         return {};
     std::shared_ptr<SystemCurrency> currency;
-    // "EUR ": the code with the space an international amount puts after it. The list is read
-    // only where the two differ, which few locales do.
-    const QString isoCode = Decode(nl_langinfo_l(INT_CURR_SYMBOL, locale), locale).trimmed();
+    // "EUR ": the code with the space an international amount puts after it. ISO 4217 codes are
+    // ASCII in every codeset, read without converting: a conversion would load the converter of
+    // a codeset such as EUC-JP at every start. The list is read only where the two differ,
+    // which few locales do.
+    const QString isoCode = QString::fromLatin1(nl_langinfo_l(INT_CURR_SYMBOL, locale)).trimmed();
     if (isoCode != qt.currencySymbol(QLocale::CurrencyIsoCode)
         && IsCurrentNationalCurrency(isoCode)) {
         currency = std::make_shared<SystemCurrency>();

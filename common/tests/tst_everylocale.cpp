@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <langinfo.h>
 #include <locale.h>
 #include <monetary.h>
 #include <thread>
@@ -38,7 +39,7 @@ QStringList SystemLocales()
 struct CLibraryView
 {
     bool found = false;
-    QString currencySymbol, isoCode, monetaryDecimal, numericDecimal;
+    QString codeset, currencySymbol, isoCode, monetaryDecimal, numericDecimal;
     int fracDigits = 0;
     QString digits; // 1234567890 in the locale's output digits (printf's 'I' flag)
     QStringList amounts; // strfmon_l "%n" of Amounts
@@ -54,9 +55,14 @@ QString SpacesFolded(QString text)
     return text;
 }
 
+// What is read: everything, or only the ISO code, which is ASCII in every codeset and needs no
+// conversion. A conversion from a codeset such as EUC-JP loads the converter's module, whose
+// loading valgrind reports as a fault of the dynamic loader.
+enum class Reading { All, IsoCode };
+
 // localeconv answers for the calling thread's locale, so it runs on a thread of its own that
 // sets that locale; mbstowcs converts from the locale's codeset there too.
-CLibraryView ReadCLibrary(const QString &name)
+CLibraryView ReadCLibrary(const QString &name, Reading reading = Reading::All)
 {
     CLibraryView view;
     std::thread reader([&] {
@@ -72,8 +78,14 @@ CLibraryView ReadCLibrary(const QString &name)
         };
         const lconv *conventions = localeconv();
         view.found = true;
+        view.isoCode = QString::fromLatin1(conventions->int_curr_symbol).trimmed();
+        view.codeset = QString::fromLatin1(nl_langinfo(CODESET));
+        if (reading == Reading::IsoCode) {
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(locale);
+            return;
+        }
         view.currencySymbol = decode(conventions->currency_symbol);
-        view.isoCode = decode(conventions->int_curr_symbol).trimmed();
         view.monetaryDecimal = decode(conventions->mon_decimal_point);
         view.numericDecimal = decode(conventions->decimal_point);
         view.fracDigits = conventions->frac_digits;
@@ -161,8 +173,13 @@ void TestEveryLocale::qtDataWhereQtHasTheLocale()
 
         // The C library's currency where it names another one and that one is current and
         // national; Qt's otherwise.
-        const CLibraryView system = ReadCLibrary(name);
         const QString qtCode = locale.currencySymbol(QLocale::CurrencyIsoCode);
+        // The rest where it is needed: where the currencies differ, and for the digits in the
+        // locales of UTF-8.
+        CLibraryView system = ReadCLibrary(name, Reading::IsoCode);
+        const bool utf8 = system.codeset == u"UTF-8";
+        if (system.found && (system.isoCode != qtCode || utf8))
+            system = ReadCLibrary(name);
         const bool replacing = system.found && !system.isoCode.isEmpty() && system.isoCode != qtCode
                                && !system.isoCode.startsWith(u'X')
                                && current.contains(system.isoCode);
@@ -200,7 +217,7 @@ void TestEveryLocale::qtDataWhereQtHasTheLocale()
                                 CurrencyText(1234567.5, 2, format)};
         QVERIFY2(DigitScripts(texts).size() == 1, qPrintable(name + u": "_qs + texts.join(u" | ")));
         QVERIFY2(texts.front().contains(locale.decimalPoint()), qPrintable(name));
-        if (system.found && DigitScripts(texts) != DigitScripts({system.digits}))
+        if (utf8 && system.found && DigitScripts(texts) != DigitScripts({system.digits}))
             otherDigits << QStringLiteral("%1 (%2, the C library %3)")
                                .arg(name, NumberText(qint32(123), format), system.digits.left(3));
     }
