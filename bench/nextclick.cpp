@@ -3,11 +3,11 @@
 // One window per kind of name, all five names of that kind, "Sixth Months". Each round clicks
 // &Next once in every window, in a fresh random order, with months that differ from the round
 // before so that every result is written anew, then handles the events it posted, its repaint
-// among them: the click as the user meets it, until its results are drawn. The first round is the first click of each
-// window and is told apart. A click whose total or cost lines are not the fee rules' counts as
-// failed. Prints, per kind, the first click, the median and the 90th percentile of the others,
-// in milliseconds of the program's own work (its thread's processor time, which other programs on
-// a busy machine do not stretch), and the characters the results laid out per click.
+// among them: the click as the user meets it, until its results are drawn. The first round is the
+// first click of each window and is told apart. A click whose total or cost lines are not the fee
+// rules' counts as failed. Prints, per kind, the first click, the median and the 90th percentile of
+// the others, in milliseconds of the program's own work (its thread's processor time, which other
+// programs on a busy machine do not stretch), and the characters the results laid out per click.
 #include "form1.h"
 #include "resultlabel.h"
 
@@ -107,9 +107,10 @@ int main(int argc, char *argv[])
             const double ms = WorkMs() - start;
             characters[i] = ResultLabel::laidOutCharacters() - before;
             const QString cost = CurrencyText(months * MonthlyFee, 2, us);
-            const bool right =
-                form.findChild<QLabel *>("TotalFee")->text() == "$59.70"
-                && form.findChild<QLabel *>("CharacterFive")->text().endsWith(" has cost you " + cost);
+            const bool right = form.findChild<QLabel *>("TotalFee")->text() == "$59.70"
+                               && form.findChild<QLabel *>("CharacterFive")
+                                      ->text()
+                                      .endsWith(" has cost you " + cost);
             failed[i] += !right;
             if (round == 0)
                 first[i] = ms;
@@ -121,7 +122,7 @@ int main(int argc, char *argv[])
                 "p90 ms", "laid out", "failed");
     for (int i = 0; i < count; ++i)
         std::printf("%-36s %10.2f %10.3f %10.3f %12lld %4d/%d\n", kinds[i].name, first[i],
-                    Percentile(later[i], 0.5), Percentile(later[i], 0.9),
-                    (long long)characters[i], failed[i], rounds);
+                    Percentile(later[i], 0.5), Percentile(later[i], 0.9), (long long)characters[i],
+                    failed[i], rounds);
     return 0;
 }

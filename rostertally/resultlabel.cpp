@@ -78,9 +78,8 @@ Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountSta
             }
         } else if (i >= amountStart && i < amountStart + amountLength) {
             if (i > amountStart) {
-                const bool afterGroup =
-                    !groupSeparator.isEmpty()
-                    && QStringView(shown).sliced(0, i).endsWith(groupSeparator);
+                const bool afterGroup = !groupSeparator.isEmpty()
+                                        && QStringView(shown).sliced(0, i).endsWith(groupSeparator);
                 const bool breaks = amountBreaks == AmountBreaks::Anywhere
                                     || (amountBreaks == AmountBreaks::AfterGroups && afterGroup);
                 put(QChar(breaks ? ZeroWidthSpace : WordJoiner), i);
@@ -152,8 +151,9 @@ void ResultLabel::setResult(const ResultText &result)
     constexpr int NarrowestShown = 2;
     const QRect room = contentsRect();
     const qreal floorPixels = QFontInfo(floor).pixelSize();
-    const qsizetype mostShown = room.width() / NarrowestShown
-                                * qsizetype(std::ceil(room.height() / std::max<qreal>(floorPixels, 1)));
+    const qsizetype mostShown =
+        room.width() / NarrowestShown
+        * qsizetype(std::ceil(room.height() / std::max<qreal>(floorPixels, 1)));
     const QString name = result.text.left(result.nameLength);
     beyondLine = name.size() > mostShown;
     QString head = name, tail = name;
@@ -266,9 +266,9 @@ std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &fo
             if (i > 0) {
                 const qreal apart = up(inks[i - 1].bottom() + LineGap - inks[i].top());
                 const QTextLine before = layout.lineAt(i - 1);
-                baseline += step > 0 ? step
-                                     : std::max(apart, before.descent() + before.leading()
-                                                           + line.ascent());
+                baseline +=
+                    step > 0 ? step
+                             : std::max(apart, before.descent() + before.leading() + line.ascent());
             }
             line.setPosition(QPointF(shift, baseline - line.ascent()));
             const QRectF ink = inks[i].translated(shift, baseline);
@@ -280,8 +280,7 @@ std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &fo
         }
         return inside;
     };
-    drawing->fits = layout.lineCount() == 0 || place(0)
-                    || place(up(below + LineGap + above));
+    drawing->fits = layout.lineCount() == 0 || place(0) || place(up(below + LineGap + above));
     return drawing;
 }
 

@@ -165,7 +165,8 @@ qreal ControlRoom(QWidget &control, const QFont &font)
             style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
         if (frame->rect().contains(title))
             return 1;
-        return SizeRoom(title.size(), QSize(frame->width() - title.left(), frame->height() - title.top()));
+        return SizeRoom(title.size(),
+                        QSize(frame->width() - title.left(), frame->height() - title.top()));
     }
     return 1;
 }

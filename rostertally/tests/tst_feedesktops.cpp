@@ -434,11 +434,12 @@ void TestFeeDesktops::resultsShareOneSize()
     Form1 form(US);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Fill(form, {{"Christopher", "24"},
-                {"Elizabeth", "120"},
-                {"Dora", "1000"},
-                {"Ann", "12"},
-                {"Margaret", "1e6"}},
+    Fill(form,
+         {{"Christopher", "24"},
+          {"Elizabeth", "120"},
+          {"Dora", "1000"},
+          {"Ann", "12"},
+          {"Margaret", "1e6"}},
          "Option6");
     auto *share = static_cast<ResultLabel *>(Child<QLabel>(form, "PerCharacter"));
     QCOMPARE(share->text(), "$11.94 per character");
@@ -528,7 +529,8 @@ void TestFeeDesktops::boundedWork_data()
     QTest::newRow("zero-width spaces") << "A" << QStringLiteral("\u200B");
     QTest::newRow("zero-width joiners") << "A" << QStringLiteral("\u200D");
     QTest::newRow("U+FDFD") << "" << QStringLiteral("\uFDFD");
-    QTest::newRow("letters and spaces") << "" << "Bartholomew ";
+    QTest::newRow("letters and spaces") << ""
+                                        << "Bartholomew ";
     QTest::newRow("Devanagari") << "" << QStringLiteral("कि");
     QTest::newRow("CJK") << "" << QStringLiteral("龍");
     QTest::newRow("Arabic") << "" << QStringLiteral("محمد ");
