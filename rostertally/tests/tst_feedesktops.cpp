@@ -501,6 +501,8 @@ void TestFeeDesktops::longNamesShortenedAlike()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Fill(form, {{name, "120"}, {"Ann", "12"}});
+    if (const auto folder = ShotsFolder())
+        form.grab().save(*folder + "/fee long name " + QTest::currentDataTag() + ".png");
     ResultLabel *line = CostLine(form, 0);
     const QString amount = CurrencyText(120 * MonthlyFee, 2, locale);
     QCOMPARE(line->text(), name + CostWords + amount);
