@@ -95,14 +95,22 @@ bool Ready(PrintService &service)
 }
 
 // After a call without an answer the connection is in the middle of an exchange: the next call
-// starts on a new one.
+// starts on a new one. cupsGetNamedDest calls every failure "not found", a lost connection too,
+// so the connection's own status is read beside the last error.
 bool Answered(PrintService &service)
 {
-    if (!service.silent && !Stopping(service) && cupsLastError() != IPP_STATUS_ERROR_INTERNAL
+    if (!service.silent && !Stopping(service) && httpGetStatus(service.http) != HTTP_STATUS_ERROR
+        && cupsLastError() != IPP_STATUS_ERROR_INTERNAL
         && cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
         return true;
     Close(service);
     return false;
+}
+
+// Why the last call, which Answered found unanswered, came to nothing.
+QString NoAnswer(const PrintService &service)
+{
+    return service.silent ? Silent() : Unreachable();
 }
 
 using Response = std::unique_ptr<ipp_t, void (*)(ipp_t *)>;
@@ -184,15 +192,10 @@ PrinterChoice Choose(PrintService &service)
         cupsGetNamedDest(service.http, nullptr, nullptr),
         [](cups_dest_t *d) { cupsFreeDests(1, d); });
     if (!dest) {
-        const ipp_status_t status = cupsLastError();
-        if (!Answered(service))
-            choice.problem = service.silent ? Silent() : Unreachable();
-        else if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
-            choice.problem = Tr("There is no default printer. Choose one in the system's printer "
-                                "settings, then click Print again.");
-        else
-            choice.problem = Tr("The print system named no printer (%1), so nothing was printed.")
-                                 .arg(QString::fromUtf8(cupsLastErrorString()));
+        choice.problem = Answered(service)
+                             ? Tr("There is no default printer. Choose one in the system's "
+                                  "printer settings, then click Print again.")
+                             : NoAnswer(service);
         return choice;
     }
     auto option = [&](const char *name) {
@@ -261,11 +264,10 @@ PrintOutcome Send(PrintService &service, const QString &printer, const QByteArra
     const QByteArray queue = Queue(printer);
     const QByteArray title = jobTitle.toUtf8();
     auto failed = [&] {
-        Answered(service);
-        outcome.problem = service.silent
-                              ? Silent()
-                              : Tr("The page could not be sent to the printer %1: %2")
-                                    .arg(printer, QString::fromUtf8(cupsLastErrorString()));
+        outcome.problem = Answered(service)
+                              ? Tr("The page could not be sent to the printer %1: %2")
+                                    .arg(printer, QString::fromUtf8(cupsLastErrorString()))
+                              : NoAnswer(service);
         return outcome;
     };
     if (!Ready(service)) {
@@ -317,23 +319,34 @@ Response JobAttributes(PrintService &service, const PrintedJob &job)
     return Ask(service, request, "/");
 }
 
-int StateOf(ipp_t *response)
+// Printed, Cancelled, Forgotten, or Going for a job that is not over; Silent without an answer.
+JobState StateOf(const Response &response)
 {
-    return ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
+    if (!response)
+        return JobState::Silent;
+    // Gone from the service's history while it was followed (purged, or lost when the service
+    // started again): nothing tells whether it printed.
+    if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+        return JobState::Forgotten;
+    switch (ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0)) {
+    case IPP_JSTATE_COMPLETED:
+        return JobState::Printed;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+        return JobState::Cancelled;
+    default:
+        return JobState::Going;
+    }
 }
 
-JobProgress Check(PrintService &service, const PrintedJob &job, QString *problem)
+JobState Check(PrintService &service, const PrintedJob &job, QString *problem)
 {
     const Response response = JobAttributes(service, job);
-    if (!response)
-        return JobProgress::Silent;
-    if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
-        return JobProgress::Done; // gone from the service's history, so no longer its concern
-    const int state = StateOf(response.get());
-    if (state == IPP_JSTATE_COMPLETED)
-        return JobProgress::Done;
-    if (state == IPP_JSTATE_CANCELED)
-        return JobProgress::Cancelled;
+    const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
+    // An aborted job is a failure to tell, not a cancel by someone else.
+    if (const JobState known = StateOf(response);
+        known != JobState::Going && state != IPP_JSTATE_ABORTED)
+        return known;
 
     // A device that fails stops the printer, holds the job back for a retry or aborts it:
     // which one is the printer's error policy.
@@ -357,11 +370,11 @@ JobProgress Check(PrintService &service, const PrintedJob &job, QString *problem
                   int(std::size(wanted)), nullptr, wanted);
     const Response printer = Ask(service, printerRequest, "/");
     if (!printer)
-        return JobProgress::Silent;
+        return JobState::Silent;
     troubled |= ippGetInteger(ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM), 0)
                 == IPP_PSTATE_STOPPED;
     if (!troubled)
-        return JobProgress::Waiting;
+        return JobState::Going;
 
     // The printer's own words first; its keywords only where it gave none.
     QString why = Text(printer.get(), "printer-state-message");
@@ -376,29 +389,18 @@ JobProgress Check(PrintService &service, const PrintedJob &job, QString *problem
                    : Tr("The printer %1 could not print the page (%2). The page was taken back; "
                         "once the printer works again, click Print again.")
                          .arg(job.printer, why);
-    return JobProgress::Failed;
+    return JobState::Failed;
 }
 
-Withdrawal Withdraw(PrintService &service, const PrintedJob &job)
+JobState Withdraw(PrintService &service, const PrintedJob &job)
 {
     if (!Ready(service))
-        return Withdrawal::Unknown;
+        return JobState::Silent;
     // Refused for a job that is already over; what it became is read below either way.
     cupsCancelJob2(service.http, Queue(job.printer).constData(), job.id, 0);
     if (!Answered(service))
-        return Withdrawal::Unknown;
-    const Response response = JobAttributes(service, job);
-    if (!response)
-        return Withdrawal::Unknown;
-    switch (StateOf(response.get())) {
-    case IPP_JSTATE_CANCELED:
-    case IPP_JSTATE_ABORTED:
-        return Withdrawal::Withdrawn;
-    case IPP_JSTATE_COMPLETED:
-        return Withdrawal::Printed;
-    default:
-        return Withdrawal::Unknown;
-    }
+        return JobState::Silent;
+    return StateOf(JobAttributes(service, job));
 }
 
 } // namespace

@@ -42,15 +42,15 @@ struct PrintOutcome
     bool unanswered = false; // the page went out whole, and the service said nothing to it
 };
 
-enum class JobProgress {
-    Waiting,
-    Done, // printed, or gone from the service's history
-    Cancelled, // by someone else
+// What has become of a job, as far as the print service tells.
+enum class JobState {
+    Going, // not over yet
+    Printed,
+    Cancelled,
     Failed, // will not print as it is: withdraw it
+    Forgotten, // the service no longer knows it: whether it printed cannot be told
     Silent, // the service did not answer: nothing is known
 };
-
-enum class Withdrawal { Withdrawn, Printed, Unknown };
 
 // Printing lives in a module of its own, loaded on the first "&Print": Qt's PDF writer and
 // libcups with its libraries take the start some milliseconds and megabytes that the first
@@ -74,12 +74,14 @@ struct Printing
     PrintOutcome (*send)(PrintService &service, const QString &printer, const QByteArray &pdf,
                          const QString &title);
 
-    // What has become of a job so far. A job that waits for a printer that has stopped has
-    // failed: `problem` then says what stopped it, in the printer's own words where it has any.
-    JobProgress (*check)(PrintService &service, const PrintedJob &job, QString *problem);
+    // What has become of a job so far: Going, Printed, Cancelled, Failed, Forgotten or Silent.
+    // A job that waits for a printer that has stopped has failed: `problem` then says what
+    // stopped it, in the printer's own words where it has any.
+    JobState (*check)(PrintService &service, const PrintedJob &job, QString *problem);
 
-    // Cancels the job and reads back that it is over.
-    Withdrawal (*withdraw)(PrintService &service, const PrintedJob &job);
+    // Cancels the job and reads back what it became: Cancelled, Printed, Forgotten, or Going
+    // and Silent while that is not known yet.
+    JobState (*withdraw)(PrintService &service, const PrintedJob &job);
 };
 
 // The printing module, loaded on first use; null with the reason in `error` when it cannot be.

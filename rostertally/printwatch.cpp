@@ -33,6 +33,15 @@ QString NotPrinted(const QString &printer)
         .arg(printer);
 }
 
+QString Forgotten(const QString &printer)
+{
+    return QCoreApplication::translate(
+               "Printing", "The print service no longer knows the page for the printer %1, so "
+                           "it may not have printed; look at the printer. If the page is not "
+                           "there, click Print again.")
+        .arg(printer);
+}
+
 } // namespace
 
 // The print thread's side: one request at a time, in the order asked, and between them a look
@@ -60,16 +69,14 @@ public:
         if (outcome.problem)
             emit told(*outcome.problem);
         if (outcome.job.id == 0)
-            return;
+            return emit finished();
         // A job whose page could not follow is withdrawn: the user has been told it was not
         // printed, which stays true unless the service, once it answers, printed it first.
-        Followed followed;
-        followed.job = outcome.job;
-        followed.withdrawing = followed.toldNotPrinted = outcome.problem.has_value();
-        if (outcome.unanswered) {
-            followed.toldSilent = followed.toldUnknown = true;
-            emit told(StoppedAnswering(outcome.job.printer));
-        }
+        Followed followed{.job = outcome.job, .withdrawing = outcome.problem.has_value()};
+        if (outcome.problem)
+            followed.told = Told::NotPrinted;
+        if (outcome.unanswered)
+            silent(followed);
         jobs.push_back(followed);
         timer.start();
     }
@@ -77,56 +84,57 @@ public:
 signals:
     void chosen(const PrinterChoice &choice);
     void told(const QString &message);
+    void finished();
 
 private:
+    // What the user was last told of a job, so that only news is told.
+    enum class Told {
+        Nothing, // it is printing, as far as the user knows
+        NotPrinted, // its page could not follow
+        Unknown, // it may or may not print
+    };
+
     struct Followed
     {
         PrintedJob job;
         bool withdrawing = false;
-        QString failure; // told once the job is sure not to print
-        bool toldSilent = false;
-        bool toldNotPrinted = false; // its page could not follow, and the user was told so
-        bool toldUnknown = false; // the user was told it may or may not print
+        QString failure = {}; // told once the job is sure not to print
+        Told told = Told::Nothing;
+        bool silenceTold = false; // the service's present silence
     };
-
-    bool stopping() const { return std::atomic_ref<int>(stop).load() != 0; }
 
     // False while the job is still to be followed.
     bool over(Followed &followed)
     {
-        if (!followed.withdrawing) {
-            QString problem;
-            switch (printing.check(*service, followed.job, &problem)) {
-            case JobProgress::Waiting:
-                followed.toldSilent = false;
-                return false;
-            case JobProgress::Done:
-                return true;
-            case JobProgress::Cancelled:
-                if (followed.toldUnknown)
-                    emit told(NotPrinted(followed.job.printer));
-                return true;
-            case JobProgress::Silent:
-                return silent(followed);
-            case JobProgress::Failed:
-                followed.withdrawing = true;
-                followed.failure = problem;
-                break;
-            }
+        JobState state = JobState::Failed; // until the service confirms it withdrawn
+        if (!followed.withdrawing)
+            state = printing.check(*service, followed.job, &followed.failure);
+        if (state == JobState::Failed) {
+            followed.withdrawing = true;
+            state = printing.withdraw(*service, followed.job);
         }
-        switch (printing.withdraw(*service, followed.job)) {
-        case Withdrawal::Withdrawn:
-            // Said only now: "taken back" is true once the service has the job cancelled.
-            if (!followed.failure.isEmpty())
-                emit told(followed.failure);
-            return true;
-        case Withdrawal::Printed:
+        switch (state) {
+        case JobState::Going:
+            followed.silenceTold = false;
+            return false;
+        case JobState::Failed:
+        case JobState::Silent:
+            return silent(followed);
+        case JobState::Printed:
             // Only a page the user was told had not gone out: one that failed is told nothing.
-            if (followed.toldNotPrinted)
+            if (followed.told == Told::NotPrinted)
                 emit told(PrintedAfterAll(followed.job.printer));
             return true;
-        case Withdrawal::Unknown:
-            return silent(followed);
+        case JobState::Cancelled:
+            // "Taken back" is said only now, once the service has the job cancelled.
+            if (!followed.failure.isEmpty())
+                emit told(followed.failure);
+            else if (followed.told == Told::Unknown)
+                emit told(NotPrinted(followed.job.printer));
+            return true;
+        case JobState::Forgotten:
+            emit told(Forgotten(followed.job.printer));
+            return true;
         }
         return false;
     }
@@ -135,8 +143,10 @@ private:
     {
         // Only a job the user believes to be printing needs the word; one being withdrawn was
         // told about already, or is told about once withdrawn.
-        if (!followed.withdrawing && !followed.toldSilent && !stopping()) {
-            followed.toldSilent = followed.toldUnknown = true;
+        if (!followed.withdrawing && !followed.silenceTold
+            && !std::atomic_ref<int>(stop).load()) {
+            followed.silenceTold = true;
+            followed.told = Told::Unknown;
             emit told(StoppedAnswering(followed.job.printer));
         }
         return false;
@@ -144,8 +154,14 @@ private:
 
     void follow()
     {
-        for (auto it = jobs.begin(); it != jobs.end() && !stopping();)
-            it = over(*it) ? jobs.erase(it) : it + 1;
+        for (auto it = jobs.begin(); it != jobs.end() && !std::atomic_ref<int>(stop).load();) {
+            if (!over(*it)) {
+                ++it;
+                continue;
+            }
+            it = jobs.erase(it);
+            emit finished();
+        }
         if (jobs.empty())
             timer.stop();
     }
@@ -181,6 +197,7 @@ void PrintWatch::print(const Printing &printing, const QString &title, Render re
         connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         connect(worker, &PrintWorker::chosen, this, &PrintWatch::chosen);
         connect(worker, &PrintWorker::told, this, &PrintWatch::told);
+        connect(worker, &PrintWorker::finished, this, &PrintWatch::finished);
         thread.start();
     }
     pending.push_back({title, std::move(render)});
@@ -191,8 +208,10 @@ void PrintWatch::chosen(const PrinterChoice &choice)
 {
     const Pending asked = std::move(pending.front());
     pending.pop_front();
-    if (choice.problem)
-        return emit told(*choice.problem);
+    if (choice.problem) {
+        emit told(*choice.problem);
+        return emit finished();
+    }
     const QByteArray pdf = asked.render(choice.paper);
     QMetaObject::invokeMethod(
         worker,
