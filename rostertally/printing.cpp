@@ -12,17 +12,23 @@
 #include <atomic>
 #include <memory>
 
-struct PrintService
+namespace {
+
+struct Cups final : PrintService
 {
-    explicit PrintService(int &stop) : stop(stop) {}
+    explicit Cups(int &stop) : stop(stop) {}
+    ~Cups() override { httpClose(http); }
+
+    PrinterChoice choose() override;
+    PrintOutcome send(const QString &printer, const QByteArray &pdf, const QString &title) override;
+    JobState check(const PrintedJob &job, QString *problem) override;
+    JobState withdraw(const PrintedJob &job) override;
 
     int &stop;
     http_t *http = nullptr;
     std::chrono::steady_clock::time_point deadline;
     bool silent = false; // the last call gave up waiting for an answer
 };
-
-namespace {
 
 // The page is drawn at this resolution; the window's own is 96 device-independent pixels to the
 // inch, so the page shows it at its physical size.
@@ -53,14 +59,14 @@ QString Silent()
               "printing service is running, then click Print again.");
 }
 
-bool Stopping(const PrintService &service)
+bool Stopping(const Cups &service)
 {
     return std::atomic_ref<int>(service.stop).load() != 0;
 }
 
 int KeepWaiting(http_t *, void *data)
 {
-    auto &service = *static_cast<PrintService *>(data);
+    auto &service = *static_cast<Cups *>(data);
     if (Stopping(service))
         return 0;
     if (std::chrono::steady_clock::now() >= service.deadline) {
@@ -70,14 +76,14 @@ int KeepWaiting(http_t *, void *data)
     return 1;
 }
 
-void Close(PrintService &service)
+void Close(Cups &service)
 {
     httpClose(service.http);
     service.http = nullptr;
 }
 
 // Connects when there is no connection, and gives the next call its time to be answered.
-bool Ready(PrintService &service)
+bool Ready(Cups &service)
 {
     service.silent = false;
     service.deadline = std::chrono::steady_clock::now() + AnswerWithin;
@@ -97,7 +103,7 @@ bool Ready(PrintService &service)
 // After a call without an answer the connection is in the middle of an exchange: the next call
 // starts on a new one. cupsGetNamedDest calls every failure "not found", a lost connection too,
 // so the connection's own status is read beside the last error.
-bool Answered(PrintService &service)
+bool Answered(Cups &service)
 {
     if (!service.silent && !Stopping(service) && httpGetStatus(service.http) != HTTP_STATUS_ERROR
         && cupsLastError() != IPP_STATUS_ERROR_INTERNAL
@@ -108,14 +114,14 @@ bool Answered(PrintService &service)
 }
 
 // Why the last call, which Answered found unanswered, came to nothing.
-QString NoAnswer(const PrintService &service)
+QString NoAnswer(const Cups &service)
 {
     return service.silent ? Silent() : Unreachable();
 }
 
 using Response = std::unique_ptr<ipp_t, void (*)(ipp_t *)>;
 
-Response Ask(PrintService &service, ipp_t *request, const char *resource)
+Response Ask(Cups &service, ipp_t *request, const char *resource)
 {
     if (!Ready(service)) {
         ippDelete(request);
@@ -169,33 +175,20 @@ QPageSize PaperOf(const char *media)
     return QPageSize(QSizeF(size->width / 100.0, size->length / 100.0), QPageSize::Millimeter);
 }
 
-PrintService *Connect(int &stop)
-{
-    return new PrintService(stop);
-}
-
-void Disconnect(PrintService *service)
-{
-    if (service)
-        Close(*service);
-    delete service;
-}
-
-PrinterChoice Choose(PrintService &service)
+PrinterChoice Cups::choose()
 {
     PrinterChoice choice;
-    if (!Ready(service)) {
+    if (!Ready(*this)) {
         choice.problem = Unreachable();
         return choice;
     }
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
-        cupsGetNamedDest(service.http, nullptr, nullptr),
-        [](cups_dest_t *d) { cupsFreeDests(1, d); });
+        cupsGetNamedDest(http, nullptr, nullptr), [](cups_dest_t *d) { cupsFreeDests(1, d); });
     if (!dest) {
-        choice.problem = Answered(service)
+        choice.problem = Answered(*this)
                              ? Tr("There is no default printer. Choose one in the system's "
                                   "printer settings, then click Print again.")
-                             : NoAnswer(service);
+                             : NoAnswer(*this);
         return choice;
     }
     auto option = [&](const char *name) {
@@ -241,7 +234,7 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
 
 // As cupsCreateJob, which, when the service does not answer its first question, goes on to
 // look for the printer on the network through a connection of its own that waits a minute.
-int CreateJob(PrintService &service, const QByteArray &queue, const QByteArray &title)
+int CreateJob(Cups &service, const QByteArray &queue, const QByteArray &title)
 {
     ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
     const QByteArray uri = PrinterUri(QString::fromUtf8(queue));
@@ -255,8 +248,7 @@ int CreateJob(PrintService &service, const QByteArray &queue, const QByteArray &
     return ippGetInteger(ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER), 0);
 }
 
-PrintOutcome Send(PrintService &service, const QString &printer, const QByteArray &pdf,
-                  const QString &jobTitle)
+PrintOutcome Cups::send(const QString &printer, const QByteArray &pdf, const QString &jobTitle)
 {
     // QPrinter hands its file to CUPS without looking at the answer, so a refused job would
     // pass for printed. The page goes to CUPS here instead, and every answer is read.
@@ -264,39 +256,38 @@ PrintOutcome Send(PrintService &service, const QString &printer, const QByteArra
     const QByteArray queue = Queue(printer);
     const QByteArray title = jobTitle.toUtf8();
     auto failed = [&] {
-        outcome.problem = Answered(service)
+        outcome.problem = Answered(*this)
                               ? Tr("The page could not be sent to the printer %1: %2")
                                     .arg(printer, QString::fromUtf8(cupsLastErrorString()))
-                              : NoAnswer(service);
+                              : NoAnswer(*this);
         return outcome;
     };
-    if (!Ready(service)) {
+    if (!Ready(*this)) {
         outcome.problem = Unreachable();
         return outcome;
     }
-    const int job = CreateJob(service, queue, title);
+    const int job = CreateJob(*this, queue, title);
     if (job == 0)
         return failed();
     outcome.job = {printer, job};
-    if (!Ready(service)
-        || cupsStartDocument(service.http, queue.constData(), job, title.constData(),
-                             CUPS_FORMAT_PDF, 1)
+    if (!Ready(*this)
+        || cupsStartDocument(http, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1)
                != HTTP_STATUS_CONTINUE)
         return failed();
     for (qsizetype at = 0; at < pdf.size(); at += PieceSize) {
         const qsizetype length = std::min(PieceSize, pdf.size() - at);
-        if (!Ready(service)
-            || cupsWriteRequestData(service.http, pdf.constData() + at, size_t(length))
+        if (!Ready(*this)
+            || cupsWriteRequestData(http, pdf.constData() + at, size_t(length))
                    != HTTP_STATUS_CONTINUE)
             return failed();
     }
-    if (!Ready(service))
+    if (!Ready(*this))
         return failed();
-    const ipp_status_t finished = cupsFinishDocument(service.http, queue.constData());
+    const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
     // Without an answer cupsFinishDocument gives the status of the request before: the page is
     // with the service, but whether it takes it is not known.
-    if (service.silent) {
-        Answered(service);
+    if (silent) {
+        Answered(*this);
         outcome.unanswered = true;
         return outcome;
     }
@@ -305,7 +296,7 @@ PrintOutcome Send(PrintService &service, const QString &printer, const QByteArra
     return outcome;
 }
 
-Response JobAttributes(PrintService &service, const PrintedJob &job)
+Response JobAttributes(Cups &service, const PrintedJob &job)
 {
     ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job.id);
@@ -339,9 +330,9 @@ JobState StateOf(const Response &response)
     }
 }
 
-JobState Check(PrintService &service, const PrintedJob &job, QString *problem)
+JobState Cups::check(const PrintedJob &job, QString *problem)
 {
-    const Response response = JobAttributes(service, job);
+    const Response response = JobAttributes(*this, job);
     const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
     // An aborted job is a failure to tell, not a cancel by someone else.
     if (const JobState known = StateOf(response);
@@ -368,7 +359,7 @@ JobState Check(PrintService &service, const PrintedJob &job, QString *problem)
     const char *const wanted[] = {"printer-state", "printer-state-message"};
     ippAddStrings(printerRequest, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(wanted)), nullptr, wanted);
-    const Response printer = Ask(service, printerRequest, "/");
+    const Response printer = Ask(*this, printerRequest, "/");
     if (!printer)
         return JobState::Silent;
     troubled |= ippGetInteger(ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM), 0)
@@ -392,21 +383,26 @@ JobState Check(PrintService &service, const PrintedJob &job, QString *problem)
     return JobState::Failed;
 }
 
-JobState Withdraw(PrintService &service, const PrintedJob &job)
+JobState Cups::withdraw(const PrintedJob &job)
 {
-    if (!Ready(service))
+    if (!Ready(*this))
         return JobState::Silent;
     // Refused for a job that is already over; what it became is read below either way.
-    cupsCancelJob2(service.http, Queue(job.printer).constData(), job.id, 0);
-    if (!Answered(service))
+    cupsCancelJob2(http, Queue(job.printer).constData(), job.id, 0);
+    if (!Answered(*this))
         return JobState::Silent;
-    return StateOf(JobAttributes(service, job));
+    return StateOf(JobAttributes(*this, job));
 }
 
 } // namespace
 
 extern "C" Q_DECL_EXPORT const Printing *RostertallyPrinting()
 {
-    static const Printing printing{Connect, Disconnect, Choose, PageOf, Send, Check, Withdraw};
+    static const Printing printing{
+        .connect = [](int &stop) -> std::unique_ptr<PrintService> {
+            return std::make_unique<Cups>(stop);
+        },
+        .page = PageOf,
+    };
     return &printing;
 }

@@ -51,21 +51,17 @@ class PrintWorker : public QObject
     Q_OBJECT
 
 public:
-    PrintWorker(const Printing &printing, int &stop)
-        : printing(printing),
-          stop(stop),
-          service(printing.connect(stop))
+    PrintWorker(const Printing &printing, int &stop) : stop(stop), service(printing.connect(stop))
     {
         timer.setInterval(PrintWatch::CheckEvery);
         connect(&timer, &QTimer::timeout, this, &PrintWorker::follow);
     }
-    ~PrintWorker() override { printing.disconnect(service); }
 
-    void choose() { emit chosen(printing.choose(*service)); }
+    void choose() { emit chosen(service->choose()); }
 
     void send(const QString &printer, const QByteArray &pdf, const QString &title)
     {
-        const PrintOutcome outcome = printing.send(*service, printer, pdf, title);
+        const PrintOutcome outcome = service->send(printer, pdf, title);
         if (outcome.problem)
             emit told(*outcome.problem);
         if (outcome.job.id == 0)
@@ -108,10 +104,10 @@ private:
     {
         JobState state = JobState::Failed; // until the service confirms it withdrawn
         if (!followed.withdrawing)
-            state = printing.check(*service, followed.job, &followed.failure);
+            state = service->check(followed.job, &followed.failure);
         if (state == JobState::Failed) {
             followed.withdrawing = true;
-            state = printing.withdraw(*service, followed.job);
+            state = service->withdraw(followed.job);
         }
         switch (state) {
         case JobState::Going:
@@ -143,8 +139,7 @@ private:
     {
         // Only a job the user believes to be printing needs the word; one being withdrawn was
         // told about already, or is told about once withdrawn.
-        if (!followed.withdrawing && !followed.silenceTold
-            && !std::atomic_ref<int>(stop).load()) {
+        if (!followed.withdrawing && !followed.silenceTold && !std::atomic_ref<int>(stop).load()) {
             followed.silenceTold = true;
             followed.told = Told::Unknown;
             emit told(StoppedAnswering(followed.job.printer));
@@ -166,9 +161,8 @@ private:
             timer.stop();
     }
 
-    const Printing &printing;
     int &stop;
-    PrintService *service;
+    std::unique_ptr<PrintService> service;
     std::vector<Followed> jobs;
     QTimer timer{this}; // moves to the print thread with its worker
 };
