@@ -133,6 +133,20 @@ Response Ask(Cups &service, ipp_t *request, const char *resource)
     return response;
 }
 
+// A request from this user about the printer or job at `uri`, for the attributes `wanted`.
+ipp_t *Request(ipp_op_t operation, const char *uriName, const QByteArray &uri,
+               std::initializer_list<const char *> wanted = {})
+{
+    ipp_t *request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    if (wanted.size() > 0)
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      int(wanted.size()), nullptr, wanted.begin());
+    return request;
+}
+
 QByteArray Queue(const QString &printer)
 {
     return printer.section(u'/', 0, 0).toUtf8(); // without an instance name
@@ -236,11 +250,8 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
 // look for the printer on the network through a connection of its own that waits a minute.
 int CreateJob(Cups &service, const QByteArray &queue, const QByteArray &title)
 {
-    ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
-    const QByteArray uri = PrinterUri(QString::fromUtf8(queue));
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
+    ipp_t *request =
+        Request(IPP_OP_CREATE_JOB, "printer-uri", PrinterUri(QString::fromUtf8(queue)));
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
     const Response response = Ask(service, request, ("/printers/" + queue).constData());
     if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
@@ -262,10 +273,6 @@ PrintOutcome Cups::send(const QString &printer, const QByteArray &pdf, const QSt
                               : NoAnswer(*this);
         return outcome;
     };
-    if (!Ready(*this)) {
-        outcome.problem = Unreachable();
-        return outcome;
-    }
     const int job = CreateJob(*this, queue, title);
     if (job == 0)
         return failed();
@@ -298,16 +305,12 @@ PrintOutcome Cups::send(const QString &printer, const QByteArray &pdf, const QSt
 
 Response JobAttributes(Cups &service, const PrintedJob &job)
 {
-    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job.id);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    const char *const wanted[] = {"job-state", "job-state-reasons", "job-state-message",
-                                  "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
-    return Ask(service, request, "/");
+    return Ask(service,
+               Request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri",
+                       "ipp://localhost/jobs/" + QByteArray::number(job.id),
+                       {"job-state", "job-state-reasons", "job-state-message",
+                        "job-printer-state-message"}),
+               "/");
 }
 
 // Printed, Cancelled, Forgotten, or Going for a job that is not over; Silent without an answer.
@@ -352,14 +355,11 @@ JobState Cups::check(const PrintedJob &job, QString *problem)
             reasons << QString::fromLatin1(reason);
     }
 
-    ipp_t *printerRequest = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    const QByteArray uri = PrinterUri(job.printer);
-    ippAddString(printerRequest, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 uri.constData());
-    const char *const wanted[] = {"printer-state", "printer-state-message"};
-    ippAddStrings(printerRequest, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
-    const Response printer = Ask(*this, printerRequest, "/");
+    const Response printer =
+        Ask(*this,
+            Request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", PrinterUri(job.printer),
+                    {"printer-state", "printer-state-message"}),
+            "/");
     if (!printer)
         return JobState::Silent;
     troubled |= ippGetInteger(ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM), 0)

@@ -62,13 +62,11 @@ public:
     virtual PrintOutcome send(const QString &printer, const QByteArray &pdf,
                               const QString &title) = 0;
 
-    // What has become of a job so far: Going, Printed, Cancelled, Failed, Forgotten or Silent.
     // A job that waits for a printer that has stopped has failed: `problem` then says what
     // stopped it, in the printer's own words where it has any.
     virtual JobState check(const PrintedJob &job, QString *problem) = 0;
 
-    // Cancels the job and reads back what it became: Cancelled, Printed, Forgotten, or Going
-    // and Silent while that is not known yet.
+    // Cancels the job and reads back what it became.
     virtual JobState withdraw(const PrintedJob &job) = 0;
 };
 

@@ -7,40 +7,20 @@
 
 namespace {
 
-QString StoppedAnswering(const QString &printer)
-{
-    return QCoreApplication::translate(
-               "Printing",
-               "The print service has stopped answering while it holds the page for the printer "
-               "%1, so it is not known whether the page will print. If it cannot be printed, "
-               "this window says so once the service answers again.")
-        .arg(printer);
-}
-
-QString PrintedAfterAll(const QString &printer)
-{
-    return QCoreApplication::translate(
-               "Printing", "The print service has answered again, and the printer %1 has "
-                           "printed the page after all.")
-        .arg(printer);
-}
-
-QString NotPrinted(const QString &printer)
-{
-    return QCoreApplication::translate(
-               "Printing", "The print service has answered again: the page for the printer %1 "
-                           "was cancelled and not printed. Click Print again to print it.")
-        .arg(printer);
-}
-
-QString Forgotten(const QString &printer)
-{
-    return QCoreApplication::translate(
-               "Printing", "The print service no longer knows the page for the printer %1, so "
-                           "it may not have printed; look at the printer. If the page is not "
-                           "there, click Print again.")
-        .arg(printer);
-}
+// What is told of a job for the printer %1 after it went out.
+constexpr const char *StoppedAnswering = QT_TRANSLATE_NOOP(
+    "Printing", "The print service has stopped answering while it holds the page for the printer "
+                "%1, so it is not known whether the page will print. If it cannot be printed, "
+                "this window says so once the service answers again.");
+constexpr const char *PrintedAfterAll = QT_TRANSLATE_NOOP(
+    "Printing",
+    "The print service has answered again, and the printer %1 has printed the page after all.");
+constexpr const char *NotPrinted = QT_TRANSLATE_NOOP(
+    "Printing", "The print service has answered again: the page for the printer %1 was "
+                "cancelled and not printed. Click Print again to print it.");
+constexpr const char *Forgotten = QT_TRANSLATE_NOOP(
+    "Printing", "The print service no longer knows the page for the printer %1, so it may not "
+                "have printed; look at the printer. If the page is not there, click Print again.");
 
 } // namespace
 
@@ -119,20 +99,25 @@ private:
         case JobState::Printed:
             // Only a page the user was told had not gone out: one that failed is told nothing.
             if (followed.told == Told::NotPrinted)
-                emit told(PrintedAfterAll(followed.job.printer));
+                tell(PrintedAfterAll, followed);
             return true;
         case JobState::Cancelled:
             // "Taken back" is said only now, once the service has the job cancelled.
             if (!followed.failure.isEmpty())
                 emit told(followed.failure);
             else if (followed.told == Told::Unknown)
-                emit told(NotPrinted(followed.job.printer));
+                tell(NotPrinted, followed);
             return true;
         case JobState::Forgotten:
-            emit told(Forgotten(followed.job.printer));
+            tell(Forgotten, followed);
             return true;
         }
         return false;
+    }
+
+    void tell(const char *text, const Followed &followed)
+    {
+        emit told(QCoreApplication::translate("Printing", text).arg(followed.job.printer));
     }
 
     bool silent(Followed &followed)
@@ -142,7 +127,7 @@ private:
         if (!followed.withdrawing && !followed.silenceTold && !std::atomic_ref<int>(stop).load()) {
             followed.silenceTold = true;
             followed.told = Told::Unknown;
-            emit told(StoppedAnswering(followed.job.printer));
+            tell(StoppedAnswering, followed);
         }
         return false;
     }
