@@ -114,6 +114,15 @@ struct ResultLabel::Drawing
     QTextLayout layout;
     QList<QRectF> ink; // each line's ink, in the label's coordinates
     bool fits = false;
+
+    // Laid out for the label's own device: its resolution is the one the text is drawn at.
+    Drawing(const QFont &font, const QString &shown, Composed composed, const QPaintDevice *device)
+        : font(font),
+          shown(shown),
+          composed(std::move(composed)),
+          layout(this->composed.drawn, font, device)
+    {
+    }
 };
 
 ResultLabel::ResultLabel(const QString &groupSeparator, const QFont &floor, QWidget *parent)
@@ -190,26 +199,25 @@ void ResultLabel::setResult(const ResultText &result)
 std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &font,
                                                                  qsizetype keptClusters) const
 {
-    auto drawing = std::make_shared<Drawing>();
-    drawing->font = font;
     qsizetype nameLength = whole.nameLength;
-    drawing->shown = whole.text;
+    QString shown = whole.text;
     if (keptClusters >= 0) {
         const qsizetype headEnd = headEnds[std::min((keptClusters + 1) / 2, clusters)];
         const qsizetype tailStart = tailStarts[std::min(keptClusters / 2, clusters)];
         const QString name = whole.text.left(headEnd) + QChar(Ellipsis)
                              + whole.text.mid(tailStart, whole.nameLength - tailStart);
-        drawing->shown = name + whole.text.mid(whole.nameLength);
+        shown = name + whole.text.mid(whole.nameLength);
         nameLength = name.size();
     }
-    const qsizetype cut = whole.text.size() - drawing->shown.size();
-    drawing->composed = Compose(drawing->shown, nameLength, whole.amountStart - cut,
-                                whole.amountLength, groupSeparator, amountBreaks);
+    const qsizetype cut = whole.text.size() - shown.size();
+    auto drawing =
+        std::make_shared<Drawing>(font, shown,
+                                  Compose(shown, nameLength, whole.amountStart - cut,
+                                          whole.amountLength, groupSeparator, amountBreaks),
+                                  this);
     laidOutSoFar += drawing->composed.drawn.size();
 
     QTextLayout &layout = drawing->layout;
-    layout.setText(drawing->composed.drawn);
-    layout.setFont(font);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(Qt::LeftToRight);
     option.setWrapMode(QTextOption::WordWrap);

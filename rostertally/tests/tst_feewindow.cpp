@@ -327,6 +327,7 @@ private slots:
     void costLinesWholeOrShortened();
     void resultsFit_data();
     void resultsFit();
+    void resultsDrawnAtTheirSize();
     void hugeAmountBreaks();
     void shortenedLineCopiesWhole();
     void entriesShowTheirStart();
@@ -925,6 +926,37 @@ void TestFeeWindow::resultsFit()
         QCOMPARE(result->shownText(), result->text());
         QVERIFY2(DrawnInside(*result), name);
     }
+}
+
+// A result is drawn at the size its font says, as Qt's own label draws the same text: at twice
+// the density as at one.
+void TestFeeWindow::resultsDrawnAtTheirSize()
+{
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Click(form, "Option6");
+    Click(form, "Command1");
+    auto *share = Child<QLabel>(form, "PerCharacter");
+    QLabel plain(share->text());
+    plain.setFont(share->font());
+    plain.resize(share->size());
+    auto inkSize = [](const QImage &picture) {
+        const QRgb paper = picture.pixel(picture.width() - 1, picture.height() - 1);
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != paper)
+                    ink |= QRect(x, y, 1, 1);
+        return ink.size();
+    };
+    const QSize drawn = inkSize(share->grab().toImage()), own = inkSize(plain.grab().toImage());
+    qInfo("%s: %dx%d device pixels, as QLabel draws it %dx%d", qPrintable(share->text()),
+          drawn.width(), drawn.height(), own.width(), own.height());
+    constexpr int RoundingPx = 1;
+    QVERIFY(!own.isEmpty());
+    QVERIFY(qAbs(drawn.width() - own.width()) <= RoundingPx);
+    QVERIFY(qAbs(drawn.height() - own.height()) <= RoundingPx);
 }
 
 void TestFeeWindow::hugeAmountBreaks()
