@@ -508,7 +508,8 @@ void TestBoostWindow::colourRoles_data()
     QTest::addColumn<int>("back");
     QTest::addColumn<int>("fore"); // -1: the control shows no text
 
-    // The captions are the view turned round, on a window of their own background.
+    // The window and its captions are one panel; in the standard scheme the view's text colour
+    // is the darker, behind, and its background the captions' text.
     QTest::newRow("window") << "" << int(QPalette::Text) << -1;
     for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
         QTest::newRow(name) << name << int(QPalette::Text) << int(QPalette::Base);
