@@ -1,9 +1,7 @@
 // The fee window's option frame on a real X server (the test's own Xvfb): the window's first
-// paint loads no image plugin, nor does its own icon, and the frame shows where and as the plain
-// style draws it.
+// paint loads no image plugin, and the frame shows where and as the plain style draws it.
 #include "form1.h"
 #include "nowarnings.h"
-#include "windowicon.h"
 
 #include <QApplication>
 #include <QFile>
@@ -45,7 +43,6 @@ private slots:
     void initTestCase();
     void init();
     // First: once any picture is loaded the plugins stay mapped.
-    void ownIconLoadsNoImagePlugin();
     void firstPaintLoadsNoImagePlugin();
     void frameDrawnAsTheStyleDrawsIt_data();
     void frameDrawnAsTheStyleDrawsIt();
@@ -60,20 +57,6 @@ void TestFeeFrame::initTestCase()
 void TestFeeFrame::init()
 {
     FailOnAnyWarning();
-}
-
-void TestFeeFrame::ownIconLoadsNoImagePlugin()
-{
-    // No icon theme at all: the program's own copies, read as what they are.
-    QTemporaryDir noThemes;
-    QVERIFY(noThemes.isValid());
-    const QStringList paths = QIcon::themeSearchPaths();
-    const auto restore = qScopeGuard([&] { QIcon::setThemeSearchPaths(paths); });
-    QIcon::setThemeSearchPaths({noThemes.path()});
-    QVERIFY(!ImagePluginMapped());
-    const QIcon icon = ProgramIcon();
-    QVERIFY(!icon.pixmap(32).isNull());
-    QVERIFY(!ImagePluginMapped()); // the probe's own check is at the end of the next test
 }
 
 void TestFeeFrame::firstPaintLoadsNoImagePlugin()

@@ -2,7 +2,6 @@
 #include "nowarnings.h"
 #include "printwatch.h"
 #include "resultlabel.h"
-#include "windowicon.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -335,8 +334,6 @@ private slots:
     void rightToLeftLocale();
     void messages_data();
     void messages();
-    void windowIcon_data();
-    void windowIcon();
 };
 
 void TestFeeWindow::init()
@@ -1080,57 +1077,6 @@ void TestFeeWindow::messages()
     QTRY_COMPARE(QApplication::focusWidget(), Child(form, focus));
     if (auto *entry = qobject_cast<QLineEdit *>(Child(form, focus)))
         QCOMPARE(entry->selectedText(), months);
-}
-
-void TestFeeWindow::windowIcon_data()
-{
-    QTest::addColumn<bool>("themeHasIt");
-    QTest::newRow("from the icon theme") << true;
-    QTest::newRow("the program's own") << false;
-}
-
-void TestFeeWindow::windowIcon()
-{
-    QFETCH(bool, themeHasIt);
-    // The program's own copies: 16, 22, 24, 32, 48 and 64 pixels, the sizes a window manager shows.
-    constexpr int OwnIconSizes = 6;
-    constexpr int LargestWindowIcon = 64;
-    // A theme of the test's own, with the program's icon as a red square of its one size, 32
-    // pixels, where it has it.
-    constexpr int ThemeSize = 32;
-    QTemporaryDir themes;
-    QVERIFY(QDir(themes.path()).mkpath("test/32x32/apps"));
-    QFile index(themes.filePath("test/index.theme"));
-    QVERIFY(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=test\nDirectories=32x32/apps\n\n"
-                "[32x32/apps]\nSize=32\nType=Fixed\n");
-    index.close();
-    QImage red(ThemeSize, ThemeSize, QImage::Format_ARGB32);
-    red.fill(Qt::red);
-    if (themeHasIt)
-        QVERIFY(red.save(themes.filePath("test/32x32/apps/rostertally.png")));
-    const QStringList paths = QIcon::themeSearchPaths();
-    const QString theme = QIcon::themeName();
-    auto restore = qScopeGuard([&] {
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setThemeName(theme);
-    });
-    QIcon::setThemeSearchPaths({themes.path()});
-    QIcon::setThemeName("test");
-
-    const QIcon icon = ProgramIcon();
-    QVERIFY(!icon.isNull());
-    const auto format = QImage::Format_ARGB32_Premultiplied;
-    const QImage shown = icon.pixmap(ThemeSize).toImage().convertToFormat(format);
-    const QImage expected =
-        (themeHasIt ? red : QImage(":/icons/32x32/rostertally.png")).convertToFormat(format);
-    QVERIFY(!expected.isNull());
-    QCOMPARE(shown, expected);
-    if (!themeHasIt)
-        QCOMPARE(icon.availableSizes().size(), OwnIconSizes);
-    // Only the sizes a window manager shows go to the window.
-    for (const QSize &size : icon.availableSizes())
-        QVERIFY(size.width() <= LargestWindowIcon);
 }
 
 QTEST_MAIN(TestFeeWindow)

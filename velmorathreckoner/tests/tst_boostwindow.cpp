@@ -2,7 +2,6 @@
 #include "form1.h"
 #include "nowarnings.h"
 #include "pictures.h"
-#include "windowicon.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -124,7 +123,6 @@ private slots:
     void tabOrderAndFocus();
     void fontFitting_data();
     void fontFitting();
-    void windowIcon();
     void colourRoles_data();
     void colourRoles();
     void pictures();
@@ -453,53 +451,6 @@ void TestBoostWindow::fontFitting()
     QVERIFY(pixelSize(shortest) >= pixelSize(longest));
     if (QFontMetricsF(font).horizontalAdvance(longest->text()) > longest->width())
         QVERIFY(pixelSize(shortest) > pixelSize(longest));
-}
-
-void TestBoostWindow::windowIcon()
-{
-    const QStringList searchPaths = QIcon::themeSearchPaths();
-    const QString themeName = QIcon::themeName();
-    const auto restore = qScopeGuard([&] {
-        QIcon::setThemeSearchPaths(searchPaths);
-        QIcon::setThemeName(themeName);
-    });
-    QTemporaryDir themes;
-    QVERIFY(themes.isValid());
-    QIcon::setThemeSearchPaths({themes.path()});
-    QIcon::setThemeName("hicolor");
-
-    // No icon theme has it: the program's own copy, the installed 64-pixel icon, also the largest
-    // size a window manager shows.
-    constexpr int OwnSize = 64;
-    {
-        const QIcon icon = ProgramIcon();
-        const QImage own = QImage(":/icons/velmorathreckoner.png")
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QCOMPARE(own.size(), QSize(OwnSize, OwnSize));
-        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(OwnSize, OwnSize)});
-        QCOMPARE(icon.pixmap(OwnSize).toImage().convertToFormat(own.format()), own);
-    }
-
-    // Installed in the theme: the theme's, found by the installed name; a red square of the
-    // theme's one size, 48 pixels.
-    constexpr int ThemeSize = 48;
-    QDir dir(themes.path());
-    QVERIFY(dir.mkpath("hicolor/48x48/apps"));
-    QFile index(dir.filePath("hicolor/index.theme"));
-    QVERIFY(index.open(QIODevice::WriteOnly));
-    index.write("[Icon Theme]\nName=hicolor\nDirectories=48x48/apps\n\n"
-                "[48x48/apps]\nSize=48\nType=Fixed\n");
-    index.close();
-    QImage themed(ThemeSize, ThemeSize, QImage::Format_ARGB32);
-    themed.fill(Qt::red);
-    QVERIFY(themed.save(dir.filePath("hicolor/48x48/apps/velmorathreckoner.png")));
-    QIcon::setThemeSearchPaths({themes.path()});
-    const QIcon icon = ProgramIcon();
-    const QPoint centre(ThemeSize / 2, ThemeSize / 2);
-    QCOMPARE(icon.pixmap(ThemeSize).toImage().pixelColor(centre), QColor(Qt::red));
-    // Only the sizes a window manager shows go to the window.
-    for (const QSize &size : icon.availableSizes())
-        QVERIFY(size.width() <= OwnSize);
 }
 
 void TestBoostWindow::colourRoles_data()

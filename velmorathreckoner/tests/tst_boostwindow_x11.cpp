@@ -85,7 +85,7 @@ void TestBoostWindowX11::windowOnTheServer()
 
     // The icon a window manager shows, as the server holds it, given as main() gives it once the
     // first frame is out.
-    form.setWindowIcon(ProgramIcon());
+    form.setWindowIcon(ProgramIcon(QStringLiteral("velmorathreckoner")));
     QString icon;
     auto serverIcon = [&] {
         QProcess xprop;

@@ -1,7 +1,7 @@
 // The platform each program takes in a Wayland session, decided before QApplication from the
 // compositor's globals: the decision itself, the question put to real compositors, and the real
 // program on headless weston (with and without Xwayland) and sway, held against the same program
-// on the X server this test runs on (xvfb-run). Built once per program: PROGRAM is its path.
+// on the X server this test runs on (xvfb-run). The program is the one PROGRAM names by its path.
 #include "screenshots.h"
 #include "sessionplatform.h"
 
@@ -292,6 +292,11 @@ bool Maps(const QStringList &mapped, const QString &prefix)
                        [&](const QString &name) { return name.startsWith(prefix); });
 }
 
+QString ProgramPath()
+{
+    return qEnvironmentVariable("PROGRAM");
+}
+
 // What every run of the program gets: its own home and runtime folder, the locale named here.
 QProcessEnvironment ProgramEnvironment(const QString &folder)
 {
@@ -533,7 +538,7 @@ bool SessionPlatformTest::referenceOnX11()
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
     environment.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
     Program program;
-    if (!program.start(QStringLiteral(PROGRAM), {}, environment, false))
+    if (!program.start(ProgramPath(), {}, environment, false))
         return false;
     // Its window, once mapped (Qt names the process on its windows).
     QProcess search;
@@ -617,7 +622,7 @@ void SessionPlatformTest::showsOnCompositor()
     Compositor compositor(kind);
     const QString failure = compositor.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    QString path = QStringLiteral(PROGRAM);
+    QString path = ProgramPath();
     if (AsNobody(kind)) {
         // Where nobody can read it, whichever folder the build is in.
         const QString copy = compositor.runtimePath() + QStringLiteral("/program");
@@ -649,7 +654,8 @@ void SessionPlatformTest::showsOnCompositor()
         QVERIFY2(!shot.isNull(), "no screenshot");
         at = Find(shot, contents);
     }
-    const QString saved = QStringLiteral(PROGRAM_NAME "-%1.png")
+    const QString saved = QStringLiteral("%1-%2.png")
+                              .arg(QFileInfo(ProgramPath()).fileName())
                               .arg(QString::fromLatin1(QTest::currentDataTag())
                                        .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
                                                 QStringLiteral("-")));
