@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "accessibility.h"
 #include "pictures.h"
 
 #include <QFocusEvent>
@@ -19,6 +20,9 @@
 #include <limits>
 
 namespace {
+
+// The program's name as its menu entry gives it: its messages' title.
+const QString ProgramName = QStringLiteral("Velmorath Reckoner");
 
 // Geometry is in twips, 15 to a device-independent pixel.
 constexpr int Twips = 15;
@@ -296,7 +300,7 @@ void ShowStart(QLineEdit *entry)
 Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), numbers(numbers)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Velmorath Reckoner"));
+    setWindowTitle(ProgramName); // the design's caption
     setFixedSize(ClientWidth / Twips, ClientHeight / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
@@ -359,6 +363,7 @@ void Form1::createControls()
         auto *push =
             Placed(new QPushButton(QString::fromUtf8(text), this), name, left, top, width, height);
         push->setAutoDefault(false);
+        PressOnReturn(push);
         return push;
     };
     // Shown at its own size from the top left; the banner is the GIF's first frame, still.
@@ -391,6 +396,15 @@ void Form1::createControls()
     Command1 = button("Command1", 1440, 2880, 1095, 495, "Add 50 HP");
     Command2 = button("Command2", 2760, 2880, 1095, 495, "Add 25 MP");
     Command3 = button("Command3", 4080, 2880, 1095, 495, "Clear Data");
+    // For a screen reader each caption labels the value in its row.
+    for (const auto &[caption, value] : {std::pair<QLabel *, QWidget *>{Label1, Label12},
+                                         {Label2, Label11},
+                                         {Label3, Label10},
+                                         {Label4, Label9},
+                                         {Label5, Label8},
+                                         {Label6, Text1},
+                                         {Label7, Text2}})
+        caption->setBuddy(value);
     picture("Image1", 6120, 1080, 2220, 1920, CharacterPicture, ":/art/character@2x.png",
             "A hooded mage with a glowing staff");
     picture("Image2", 120, 3600, 8895, 1635, BannerPicture, ":/art/banner@2x.png",
@@ -432,6 +446,7 @@ void Form1::addHp()
     if (const auto failure = ledger.AddHp(texts, numbers))
         return report(*failure, Text1);
     display(texts);
+    Announce(this, tr("Current HP %1, total EXP needed %2.").arg(texts.Text1, texts.Label8));
 }
 
 void Form1::addMp()
@@ -440,6 +455,7 @@ void Form1::addMp()
     if (const auto failure = ledger.AddMp(texts, numbers))
         return report(*failure, Text2);
     display(texts);
+    Announce(this, tr("Current MP %1, total EXP needed %2.").arg(texts.Text2, texts.Label8));
 }
 
 void Form1::clearData()
@@ -447,6 +463,8 @@ void Form1::clearData()
     BoostDisplay texts;
     ledger.ClearData(texts);
     display(texts);
+    Announce(this,
+             tr("Data cleared: current HP %1, current MP %2.").arg(texts.Text1, texts.Text2));
 }
 
 BoostDisplay Form1::displayed() const
@@ -507,7 +525,7 @@ void Form1::report(BoostFailure failure, QLineEdit *stepEntry)
     }
     if (!problem) {
         problem =
-            new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
+            new QMessageBox(QMessageBox::Warning, ProgramName, QString(), QMessageBox::Ok, this);
         problem->setWindowModality(Qt::WindowModal);
         problem->setTextFormat(Qt::PlainText);
     }

@@ -1,0 +1,93 @@
+#include "accessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+
+namespace {
+
+QAccessibleInterface *MainWindowAsFrame(const QString &className, QObject *object)
+{
+    // Asked for the object's own class first, then for each base class in turn.
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !widget->isWindow())
+        return nullptr;
+    const QMetaObject *own = object->metaObject();
+    if (className != QLatin1String(own->className())
+        || own->superClass() != &QWidget::staticMetaObject)
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+class ReturnPresses : public QObject
+{
+public:
+    explicit ReturnPresses(QAbstractButton *button) : QObject(button)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        // As a dialog's button takes Return: clicked at once, again while the key repeats.
+        static_cast<QAbstractButton *>(watched)->click();
+        return true;
+    }
+};
+
+// Nothing on the screen: only a screen reader sees it, each time it shows.
+class Notice : public QWidget
+{
+    Q_OBJECT // asked of the factories by its own class name, before QWidget's
+
+public:
+    explicit Notice(QWidget *window) : QWidget(window)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(0, 0, 0, 0);
+    }
+};
+
+QAccessibleInterface *NoticeAsNotification(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(Notice::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<Notice *>(object), QAccessible::Notification);
+}
+
+} // namespace
+
+void ReportMainWindowsAsFrames()
+{
+    QAccessible::installFactory(MainWindowAsFrame); // once, however often it is called
+}
+
+void PressOnReturn(QAbstractButton *button)
+{
+    new ReturnPresses(button);
+}
+
+void Announce(QWidget *window, const QString &text)
+{
+    QAccessible::installFactory(NoticeAsNotification);
+    auto *notice = window->findChild<Notice *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!notice) {
+        notice = new Notice(window);
+        notice->show();
+    }
+    notice->setAccessibleName(text);
+    // Shown again to a screen reader, so that the same result twice is told twice; the widget
+    // itself stays as it is, and with no screen reader this does nothing.
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
+#include "accessibility.moc"
