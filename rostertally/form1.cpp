@@ -106,6 +106,7 @@ private:
 
 Form1::Form1(const RegionalFormat &currency, QWidget *parent) : QWidget(parent), currency(currency)
 {
+    ReportAsFrame(staticMetaObject);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     // The layout is fixed from the left, and the results read left to right in every locale.

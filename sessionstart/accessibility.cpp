@@ -6,15 +6,19 @@
 
 namespace {
 
-QAccessibleInterface *MainWindowAsFrame(const QString &className, QObject *object)
+// The classes whose windows are frames; only ever added to, on the window's thread.
+QList<const QMetaObject *> &FrameClasses()
+{
+    static QList<const QMetaObject *> classes;
+    return classes;
+}
+
+QAccessibleInterface *WindowAsFrame(const QString &className, QObject *object)
 {
     // Asked for the object's own class first, then for each base class in turn.
     auto *widget = qobject_cast<QWidget *>(object);
-    if (!widget || !widget->isWindow())
-        return nullptr;
-    const QMetaObject *own = object->metaObject();
-    if (className != QLatin1String(own->className())
-        || own->superClass() != &QWidget::staticMetaObject)
+    if (!widget || !widget->isWindow() || !FrameClasses().contains(object->metaObject())
+        || className != QLatin1String(object->metaObject()->className()))
         return nullptr;
     return new QAccessibleWidget(widget, QAccessible::Window);
 }
@@ -65,9 +69,11 @@ QAccessibleInterface *NoticeAsNotification(const QString &className, QObject *ob
 
 } // namespace
 
-void ReportMainWindowsAsFrames()
+void ReportAsFrame(const QMetaObject &windowClass)
 {
-    QAccessible::installFactory(MainWindowAsFrame); // once, however often it is called
+    if (!FrameClasses().contains(&windowClass))
+        FrameClasses().append(&windowClass);
+    QAccessible::installFactory(WindowAsFrame); // once, however often it is called
 }
 
 void PressOnReturn(QAbstractButton *button)

@@ -1,15 +1,16 @@
 #pragma once
 
 class QAbstractButton;
+struct QMetaObject;
 class QString;
 class QWidget;
 
 // What the keyboard and screen readers need of both windows.
 
 // Over AT-SPI a window made straight from QWidget is a "filler", which a screen reader does not
-// take for a window (Orca 43: "is top-level object: False"); from here on such a window is a
-// frame, named by its caption, as a main window is. Dialogs, menus and tooltips keep their own.
-void ReportMainWindowsAsFrames();
+// take for a window (Orca 43: "is top-level object: False"). From here on a window of this class
+// is a frame, named by its caption, as a main window is; called before the first is made.
+void ReportAsFrame(const QMetaObject &windowClass);
 
 // Return and the keypad's Enter press the button when it has the focus, as Space does. A push
 // button's autoDefault would do it too, but outside a dialog it makes the focused button the

@@ -1,6 +1,5 @@
 #include "sessionstart.h"
 
-#include "accessibility.h"
 #include "sessionplatform.h"
 #include "windowicon.h"
 
@@ -68,7 +67,6 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     fonts.join();
     platform.join();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(names.desktopFile));
-    ReportMainWindowsAsFrames();
     const std::unique_ptr<QWidget> window = makeWindow();
     window->show();
     // Reading the icon theme's index takes longer than drawing the whole window, and work done

@@ -299,6 +299,7 @@ void ShowStart(QLineEdit *entry)
 
 Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), numbers(numbers)
 {
+    ReportAsFrame(staticMetaObject);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramName); // the design's caption
     setFixedSize(ClientWidth / Twips, ClientHeight / Twips);

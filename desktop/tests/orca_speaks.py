@@ -193,6 +193,8 @@ def boost(session, log):
     log.said("Clear Data push button")
     session.keys("space")
     log.said("Data cleared: current HP 0, current MP 0.", "the result of Space on Clear Data")
+    session.keys("space")
+    log.said("Data cleared: current HP 0, current MP 0.", "the same result told again")
     session.keys("Tab")
     log.said("CURRENT HP", "the entry named by its caption")
     session.keys("ctrl+a")
