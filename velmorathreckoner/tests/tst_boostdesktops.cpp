@@ -7,10 +7,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -22,6 +24,9 @@ constexpr qreal LeastContrast = 4.5;
 
 const char *const Captions[] = {"Label1", "Label2", "Label3", "Label4",
                                 "Label5", "Label6", "Label7"};
+// WCAG AA for what shows a control is there: its edge against what is around it.
+constexpr qreal LeastEdgeContrast = 3;
+
 // The banner's rim against any dark panel: about 1.2 : 1 against black and Breeze Dark's view.
 constexpr qreal MostRimContrast = 1.5;
 
@@ -43,6 +48,8 @@ private slots:
     void standardSchemeLooksBlack();
     void panelIsDark_data();
     void panelIsDark();
+    void entriesShowAsBoxes_data();
+    void entriesShowAsBoxes();
     void bannerMeetsPanelThroughItsRim_data();
     void bannerMeetsPanelThroughItsRim();
 };
@@ -185,6 +192,39 @@ void TestBoostDesktops::panelIsDark()
             ReadTextColours(picture, TextArea(form.findChild<QLabel *>(name)));
         QCOMPARE(colours.behind, dark);
         QCOMPARE(colours.ink, light);
+    }
+}
+
+void TestBoostDesktops::entriesShowAsBoxes_data()
+{
+    AddSchemeRows();
+}
+
+// Each entry's edge stands out from the panel, whichever colour its background is; its context
+// menu keeps the scheme's own colours.
+void TestBoostDesktops::entriesShowAsBoxes()
+{
+    QFETCH(const ColourScheme *, scheme);
+    QFETCH(bool, chosenWhileShown);
+    std::optional<DesktopLook> look;
+    Form1 form(US);
+    const QImage picture = ShownUnder(form, *scheme, chosenWhileShown, look);
+    QVERIFY(!picture.isNull());
+    const QColor panel = picture.pixelColor(2, 2);
+    for (const char *name : {"Text1", "Text2"}) {
+        auto *entry = form.findChild<QLineEdit *>(name);
+        const QRect box = entry->geometry();
+        qreal most = 1;
+        for (int x = box.left(); x <= box.right(); ++x)
+            for (int y : {box.top(), box.bottom()})
+                most = std::max(most, Contrast(panel, picture.pixelColor(x, y)));
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x : {box.left(), box.right()})
+                most = std::max(most, Contrast(panel, picture.pixelColor(x, y)));
+        qInfo("%s: edge against the panel %.2f : 1", name, most);
+        QVERIFY2(most >= LeastEdgeContrast, name);
+        const std::unique_ptr<QMenu> menu(entry->createStandardContextMenu());
+        QCOMPARE(menu->palette(), QApplication::palette(menu.get()));
     }
 }
 
