@@ -24,8 +24,8 @@
 
 namespace {
 
-// The program's name as its menu entry gives it: its messages' title. The window's caption is
-// the design's "Form1".
+// The program's name as its menu entry gives it: its messages' title. The window's own caption
+// stays "Form1".
 const QString ProgramName = QStringLiteral("Roster Tally");
 
 // Geometry is in twips, 15 to a device-independent pixel.
@@ -336,7 +336,7 @@ void Form1::computeFees()
     report(problems);
     if (!problems.any())
         Announce(this, tr("Total Fee: %1. %2. The five cost lines are written.")
-                               .arg(texts.TotalFee, texts.PerCharacter));
+                           .arg(texts.TotalFee, texts.PerCharacter));
 }
 
 // Each failure with what it tells the user and where it puts the focus; the first failure that

@@ -46,10 +46,11 @@ protected:
     }
 };
 
-// Nothing on the screen: only a screen reader sees it, each time it shows.
+// Nothing on the screen: only a screen reader sees it, each time it shows. A class of its own,
+// so that the factories are asked for it by its own name before QWidget's.
 class Notice : public QWidget
 {
-    Q_OBJECT // asked of the factories by its own class name, before QWidget's
+    Q_OBJECT
 
 public:
     explicit Notice(QWidget *window) : QWidget(window)

@@ -28,7 +28,7 @@ const QString ProgramName = QStringLiteral("Velmorath Reckoner");
 constexpr int Twips = 15;
 constexpr int ClientWidth = 9120, ClientHeight = 5040; // twips
 
-// The roles the design's classic system colours are drawn in, as pairs that every colour scheme
+// The roles the classic system colours are drawn in, as pairs that every colour scheme
 // makes readable together, not colour by colour: a scheme only promises that a text role reads on
 // its own background. Mapped colour by colour, a dark scheme's captions, highlight text on a
 // classic text colour, would be white on white (contrast 1 : 1).
@@ -44,7 +44,7 @@ constexpr Roles ReadoutRoles{QPalette::Button, QPalette::ButtonText};
 // behind the captions menu text, window frame, window text or button text, all black in the
 // standard scheme, with highlight text, white there. It is drawn in the view's two colours, the
 // darker behind and the lighter for the captions: a dark panel with light captions in every
-// scheme, the standard scheme's black window with white captions as the design has it.
+// scheme, and in the standard one the black window with white captions it always was.
 Roles PanelRoles(const QPalette &palette)
 {
     if (qGray(palette.color(QPalette::Text).rgb()) <= qGray(palette.color(QPalette::Base).rgb()))
@@ -301,7 +301,7 @@ Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), 
 {
     ReportAsFrame(staticMetaObject);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(ProgramName); // the design's caption
+    setWindowTitle(ProgramName);
     setFixedSize(ClientWidth / Twips, ClientHeight / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
@@ -474,8 +474,7 @@ void Form1::clearData()
     BoostDisplay texts;
     ledger.ClearData(texts, numbers);
     display(texts);
-    Announce(this,
-             tr("Data cleared: current HP %1, current MP %2.").arg(texts.Text1, texts.Text2));
+    Announce(this, tr("Data cleared: current HP %1, current MP %2.").arg(texts.Text1, texts.Text2));
 }
 
 BoostDisplay Form1::displayed() const

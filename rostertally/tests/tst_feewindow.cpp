@@ -826,8 +826,8 @@ void TestFeeWindow::returnPressesFocusedButton_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     // Not "&End", which ends the test's program too.
     for (const char *button : {"Command1", "Command2", "Command4"}) {
-        QTest::addRow("%s Return", button) << button << int(Qt::Key_Return)
-                                           << Qt::KeyboardModifiers();
+        QTest::addRow("%s Return", button)
+            << button << int(Qt::Key_Return) << Qt::KeyboardModifiers();
         QTest::addRow("%s keypad Enter", button)
             << button << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
     }

@@ -742,8 +742,8 @@ void TestBoostWindow::returnPressesFocusedButton_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     for (const char *button : {"Command1", "Command2", "Command3"}) {
-        QTest::addRow("%s Return", button) << button << int(Qt::Key_Return)
-                                           << Qt::KeyboardModifiers();
+        QTest::addRow("%s Return", button)
+            << button << int(Qt::Key_Return) << Qt::KeyboardModifiers();
         QTest::addRow("%s keypad Enter", button)
             << button << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
     }
