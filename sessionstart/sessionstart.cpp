@@ -8,7 +8,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <dlfcn.h>
 #include <locale.h>
 #include <malloc.h>
 #include <chrono>
@@ -33,18 +32,6 @@ void ReadFontConfiguration()
     freelocale(c);
 }
 
-// The X11 platform's libraries, mapped for Qt to find in place; where Qt takes another platform
-// they are only left unused. The first content came at 0.943 (0.863 to 0.980) times the time of
-// a build without it on 15 cores for the boost program, 0.957 (0.928 to 0.984) for the fee
-// program (bench/run 40, seed 2601: median and 95% interval of the rounds).
-void MapPlatformLibraries()
-{
-    dlopen("libQt6XcbQpa.so.6", RTLD_NOW | RTLD_LOCAL);
-    dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL);
-    dlopen(QT_PLUGINS_DIR "/platforminputcontexts/libcomposeplatforminputcontextplugin.so",
-           RTLD_NOW | RTLD_LOCAL);
-}
-
 // How long after the window is shown the work that can wait begins: past the first frame's way
 // to the screen (a few milliseconds), and sooner than anyone looks for the icon.
 constexpr std::chrono::milliseconds AfterFirstFrame{200};
@@ -54,18 +41,12 @@ constexpr std::chrono::milliseconds AfterFirstFrame{200};
 int RunProgram(int argc, char **argv, const ProgramNames &names,
                std::unique_ptr<QWidget> (*makeWindow)())
 {
-    // Whatever sets the environment comes before the threads, which read it.
+    // Whatever sets the environment comes before the thread, which reads it.
     ChooseSessionPlatform(argc, argv);
-    // One malloc arena: what the threads allocate and free lands where the window reuses it, not
-    // in arenas of their own that would stay resident beside it: 0.04 to 0.08 MiB less private
-    // memory on two cores and on 15 (bench/run 40, seeds 2502, 2501).
-    mallopt(M_ARENA_MAX, 1);
     std::thread fonts(ReadFontConfiguration);
-    std::thread platform(MapPlatformLibraries);
     QApplication app(argc, argv);
     // Joined before the window's first text: from here on only this thread uses fontconfig.
     fonts.join();
-    platform.join();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(names.desktopFile));
     const std::unique_ptr<QWidget> window = makeWindow();
     window->show();
