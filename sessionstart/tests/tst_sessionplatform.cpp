@@ -302,6 +302,21 @@ bool Maps(const QStringList &mapped, const QString &prefix)
                        [&](const QString &name) { return name.startsWith(prefix); });
 }
 
+// The pixels whose brightness differs from the next one to the right or below by more than a
+// quarter of the range: the edges of letters and lines, which enlarging smooths away.
+qint64 StrongEdges(const QImage &image)
+{
+    qint64 edges = 0;
+    for (int y = 0; y + 1 < image.height(); ++y) {
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            const int here = qGray(image.pixel(x, y));
+            edges += qAbs(here - qGray(image.pixel(x + 1, y))) > 64
+                     || qAbs(here - qGray(image.pixel(x, y + 1))) > 64;
+        }
+    }
+    return edges;
+}
+
 QString ProgramPath()
 {
     return qEnvironmentVariable("PROGRAM");
@@ -316,6 +331,41 @@ QProcessEnvironment ProgramEnvironment(const QString &folder)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     return environment;
+}
+
+// Where the window's drawing stands in the screenshot enlarged factor times by the compositor,
+// which smooths it: the place where a spread of its pixels differs least, and there by less
+// than a tenth of the range on average.
+std::optional<QPoint> FindEnlarged(const QImage &shot, const QImage &contents, int factor)
+{
+    const int w = contents.width(), h = contents.height();
+    std::vector<QPoint> probes;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j)
+            probes.emplace_back((w - 1) * i / 15, (h - 1) * j / 15);
+    const auto difference = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+    };
+    std::optional<QPoint> best;
+    qint64 least = qint64(probes.size()) * 3 * 255 / 10;
+    for (int top = 0; top + h * factor <= shot.height(); ++top) {
+        for (int left = 0; left + w * factor <= shot.width(); ++left) {
+            qint64 sum = 0;
+            for (const QPoint &p : probes) {
+                // The middle of the enlarged pixel, where smoothing changes it least.
+                const QPoint at(left + p.x() * factor + factor / 2,
+                                top + p.y() * factor + factor / 2);
+                sum += difference(shot.pixel(at), contents.pixel(p));
+                if (sum >= least)
+                    break;
+            }
+            if (sum < least) {
+                least = sum;
+                best = QPoint(left, top);
+            }
+        }
+    }
+    return best;
 }
 
 // How many rows right above the contents the window's decoration covers: rows in which nearly
@@ -333,15 +383,27 @@ int DecorationRowsAbove(const QImage &with, const QImage &without, const QRect &
     return rows;
 }
 
-// The desktop once the window has gone: two pictures in a row alike, without its contents. Taken
-// after rather than before the window, when the shell has certainly drawn the desktop.
-QImage DesktopWithout(const Compositor &compositor, const QImage &contents)
+// The desktop once the window has gone: two pictures in a row alike, with other pixels where the
+// window's contents were and the desktop's corners as they were (weston hands over a black
+// picture at times while it repaints). Taken after rather than before the window, when the shell
+// has certainly drawn the desktop.
+QImage DesktopWithout(const Compositor &compositor, const QImage &withWindow, const QRect &contents)
 {
+    const QPoint corners[] = {{0, 0},
+                              {withWindow.width() - 1, 0},
+                              {0, withWindow.height() - 1},
+                              {withWindow.width() - 1, withWindow.height() - 1}};
+    const auto cornersAsTheyWere = [&](const QImage &image) {
+        return std::all_of(std::begin(corners), std::end(corners), [&](QPoint corner) {
+            return image.pixel(corner) == withWindow.pixel(corner);
+        });
+    };
     QImage last;
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         const QImage next = compositor.screenshot();
-        if (!next.isNull() && next == last && !Find(next, contents))
+        if (!next.isNull() && next == last && cornersAsTheyWere(next)
+            && next.copy(contents) != withWindow.copy(contents))
             return next;
         last = next;
         QTest::qWait(100);
@@ -688,6 +750,10 @@ void SessionPlatformTest::showsOnCompositor_data()
     // draws itself at scale 2, at the memory of Qt's own title bar.
     QTest::newRow("weston at scale 2 with Xwayland") << Kind::WestonXwaylandScale2 << QStringList()
                                                      << QString() << wayland << xcb << qt << false;
+    // The user's choice still wins: X11, drawn at scale 1 and enlarged by weston.
+    QTest::newRow("weston at scale 2 with Xwayland, QT_QPA_PLATFORM=xcb")
+        << Kind::WestonXwaylandScale2 << QStringList() << QStringLiteral("QT_QPA_PLATFORM=xcb")
+        << xcb << wayland << compositor << true;
     // X11 is tried first, and Wayland after it: a display that no server answers on leaves the
     // window where Qt would put it unasked.
     QTest::newRow("weston, DISPLAY naming no server")
@@ -715,10 +781,14 @@ void SessionPlatformTest::showsOnCompositor()
     QFETCH(QString, unused);
     QFETCH(QString, titleBar);
     QFETCH(bool, memoryOfX11);
-    // The program's own drawing at the output's scale, which the window must show unaltered.
-    const Reference &reference = referenceOnX11(kind == Kind::WestonXwaylandScale2 ? 2 : 1);
+    // The program's own drawing at the scale it draws at, which the window shows unaltered, or
+    // enlarged where an X11 window stands on an output of scale 2.
+    const int outputScale = kind == Kind::WestonXwaylandScale2 ? 2 : 1;
+    const int drawnScale = platform.contains(u"xcb") ? 1 : outputScale;
+    const Reference &reference = referenceOnX11(drawnScale);
     QVERIFY2(reference.peakKiB > 0, "the program did not show on the X server");
     const QImage &contents = reference.contents;
+    const int enlarged = outputScale / drawnScale;
 
     Compositor compositor(kind);
     const QString failure = compositor.start();
@@ -753,7 +823,7 @@ void SessionPlatformTest::showsOnCompositor()
         QTest::qWait(100);
         shot = compositor.screenshot();
         QVERIFY2(!shot.isNull(), "no screenshot");
-        at = Find(shot, contents);
+        at = enlarged == 1 ? Find(shot, contents) : FindEnlarged(shot, contents, enlarged);
     }
     const QString saved = QStringLiteral("%1-%2.png")
                               .arg(QFileInfo(ProgramPath()).fileName())
@@ -768,6 +838,11 @@ void SessionPlatformTest::showsOnCompositor()
     QVERIFY2(
         at, qPrintable(QStringLiteral("the window's contents are not in the screenshot ") + saved));
     QTest::qWait(SettleMs);
+    // The desktop as it then stands, the shell's background drawn round the window too.
+    shot = compositor.screenshot();
+    shot.save(saved);
+    at = enlarged == 1 ? Find(shot, contents) : FindEnlarged(shot, contents, enlarged);
+    QVERIFY2(at, qPrintable(QStringLiteral("the window's contents went from ") + saved));
 
     // The platform Qt took, and whether it loaded EGL's driver.
     const QStringList mapped = program.mapped();
@@ -802,11 +877,19 @@ void SessionPlatformTest::showsOnCompositor()
     if (memoryOfX11)
         QVERIFY2(qAbs(peak - x11PeakKiB) <= 2048, "peak memory more than 2 MiB from X11's");
 
+    const QRect rect(*at, contents.size() * enlarged);
+    if (outputScale > 1) {
+        // How sharp the window is: its strong edges against those of the program's own drawing
+        // at the output's scale.
+        const qint64 shown = StrongEdges(shot.copy(rect));
+        const qint64 drawn = StrongEdges(referenceOnX11(outputScale).contents);
+        qInfo("strong edges %lld, drawn at scale %d %lld: %.2f times", shown, outputScale, drawn,
+              double(shown) / drawn);
+    }
     program.end();
-    const QImage desktop = DesktopWithout(compositor, contents);
+    const QImage desktop = DesktopWithout(compositor, shot, rect);
     QVERIFY2(!desktop.isNull(), "the desktop did not settle once the window had gone");
     // The title bar, from the desktop's picture without the window.
-    const QRect rect(*at, contents.size());
     const int decoration = DecorationRowsAbove(shot, desktop, rect);
     qInfo("contents at %d,%d, %d rows of decoration above them, in %s", at->x(), at->y(),
           decoration, qPrintable(saved));
