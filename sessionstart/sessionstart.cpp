@@ -16,9 +16,9 @@
 namespace {
 
 // Fontconfig's configuration, read while Qt connects to the display; Qt's own call then finds it
-// loaded. The first content came at 0.963 (0.950 to 1.012) times the time of a build without
-// it on two cores for the boost program, 0.945 (0.922 to 0.999) for the fee program (bench/run
-// 40, seed 2502: median and 95% interval of the rounds).
+// loaded. Without it the boost window's first content came at 1.061 (0.981 to 1.211) times the
+// time on 15 cores (bench/run 45, seed 2703: median and 95% interval of the rounds; the other
+// runs, some within the spread, in bench/README.md).
 // In a C locale of the thread's own, as QCoreApplication sets the process's locale meanwhile and
 // glibc's setlocale is unsafe beside a reader of the global one.
 void ReadFontConfiguration()
@@ -51,11 +51,11 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     const std::unique_ptr<QWidget> window = makeWindow();
     window->show();
     // Reading the icon theme's index takes longer than drawing the whole window, and work done
-    // as the frame goes to the X server holds it back: the first content came at 0.819 to 0.838
-    // times the time of a build that sets the icon before show(), on two cores. Then the memory
-    // the start used only for a moment goes back to the system, where the allocator would
-    // otherwise keep it: 0.56 to 0.66 MiB less private memory (bench/run 40, seed 1802: mean and
-    // 95% interval of the rounds).
+    // as the frame goes to the X server holds it back: with the icon set before show(), the fee
+    // window's first content came at 1.180 (1.141 to 1.327) times the time on two cores. Then the
+    // memory the start used only for a moment goes back to the system, where the allocator would
+    // otherwise keep it: without malloc_trim, 0.61 MiB (0.60 to 0.62) more private memory
+    // (bench/run 32, seed 2702: median and 95% interval of the rounds).
     const QString icon = QString::fromLatin1(names.icon);
     QTimer::singleShot(AfterFirstFrame, window.get(), [&window, icon] {
         window->setWindowIcon(ProgramIcon(icon));
