@@ -16,8 +16,8 @@
 namespace {
 
 // Fontconfig's configuration, read while Qt connects to the display; Qt's own call then finds it
-// loaded. Without it the boost window's first content came at 1.061 (0.981 to 1.211) times the
-// time on 15 cores (bench/run 45, seed 2703: median and 95% interval of the rounds; the other
+// loaded. Without it the boost window's first content came at 1.053 (1.008 to 1.124) times the
+// time on two cores (bench/run 45, seed 2704: median and 95% interval of the rounds; the other
 // runs, some within the spread, in bench/README.md).
 // In a C locale of the thread's own, as QCoreApplication sets the process's locale meanwhile and
 // glibc's setlocale is unsafe beside a reader of the global one.
