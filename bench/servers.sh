@@ -29,11 +29,13 @@ start_xvfb() {
 }
 
 # Starts a headless weston (pixman) with Xwayland, which weston starts at the first X client, on
-# the socket named, in $XDG_RUNTIME_DIR. Sets weston_pid and xwayland_display (":N").
+# the socket named, in $XDG_RUNTIME_DIR, its output at the scale $weston_scale (1 unless set).
+# Sets weston_pid and xwayland_display (":N").
 start_weston() {
     local socket=$1
     weston --backend=headless-backend.so --use-pixman --socket="$socket" --width=1280 \
-        --height=1024 --idle-time=0 --xwayland --log="$work/weston.log" </dev/null >/dev/null 2>&1 &
+        --height=1024 --scale="${weston_scale:-1}" --idle-time=0 --xwayland --log="$work/weston.log" \
+        </dev/null >/dev/null 2>&1 &
     weston_pid=$!
     for _ in $(seq 100); do
         grep -q 'xserver listening on display' "$work/weston.log" 2>/dev/null &&

@@ -186,12 +186,10 @@ void Form1::createControls()
     costLines = {CharacterOne, CharacterTwo, CharacterThree, CharacterFour, CharacterFive};
 
     // The frame draws its outline itself, on screen and on the page, rather than from Fusion's
-    // picture (see VectorFrameStyle); the options in it keep the application's style. A proxy
-    // owns its base and makes itself that style's proxy, so it gets a new one of the style the
-    // user chose, never the application's own. Fusion's picture would load every image plugin
-    // during the first paint, while the start's heap is at its largest: with the picture, the
-    // peak memory was 0.22 MiB (0.17 to 0.27) higher (bench/run 40 on two cores, seed 1802: mean
-    // and 95% interval of the rounds).
+    // picture (see VectorFrameStyle): on the printed page that picture would stand as a picture
+    // of 96 dots per inch, blocky beside the text. The options in it keep the application's
+    // style. A proxy owns its base and makes itself that style's proxy, so it gets a new one of
+    // the style the user chose, never the application's own.
     if (QStyle *base = QStyleFactory::create(QApplication::style()->name())) {
         auto *frameStyle = new VectorFrameStyle(base);
         frameStyle->setParent(Frame1);

@@ -8,7 +8,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <dlfcn.h>
 #include <locale.h>
 #include <malloc.h>
 #include <chrono>
@@ -17,9 +16,9 @@
 namespace {
 
 // Fontconfig's configuration, read while Qt connects to the display; Qt's own call then finds it
-// loaded. The first content came at 0.963 (0.950 to 1.012) times the time of a build without
-// it on two cores for the boost program, 0.945 (0.922 to 0.999) for the fee program (bench/run
-// 40, seed 2502: median and 95% interval of the rounds).
+// loaded. Without it the boost window's first content came at 1.053 (1.008 to 1.124) times the
+// time on two cores (bench/run 45, seed 2704: median and 95% interval of the rounds; the other
+// runs, some within the spread, in bench/README.md).
 // In a C locale of the thread's own, as QCoreApplication sets the process's locale meanwhile and
 // glibc's setlocale is unsafe beside a reader of the global one.
 void ReadFontConfiguration()
@@ -33,18 +32,6 @@ void ReadFontConfiguration()
     freelocale(c);
 }
 
-// The X11 platform's libraries, mapped for Qt to find in place; where Qt takes another platform
-// they are only left unused. The first content came at 0.943 (0.863 to 0.980) times the time of
-// a build without it on 15 cores for the boost program, 0.957 (0.928 to 0.984) for the fee
-// program (bench/run 40, seed 2601: median and 95% interval of the rounds).
-void MapPlatformLibraries()
-{
-    dlopen("libQt6XcbQpa.so.6", RTLD_NOW | RTLD_LOCAL);
-    dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL);
-    dlopen(QT_PLUGINS_DIR "/platforminputcontexts/libcomposeplatforminputcontextplugin.so",
-           RTLD_NOW | RTLD_LOCAL);
-}
-
 // How long after the window is shown the work that can wait begins: past the first frame's way
 // to the screen (a few milliseconds), and sooner than anyone looks for the icon.
 constexpr std::chrono::milliseconds AfterFirstFrame{200};
@@ -54,27 +41,21 @@ constexpr std::chrono::milliseconds AfterFirstFrame{200};
 int RunProgram(int argc, char **argv, const ProgramNames &names,
                std::unique_ptr<QWidget> (*makeWindow)())
 {
-    // Whatever sets the environment comes before the threads, which read it.
+    // Whatever sets the environment comes before the thread, which reads it.
     ChooseSessionPlatform(argc, argv);
-    // One malloc arena: what the threads allocate and free lands where the window reuses it, not
-    // in arenas of their own that would stay resident beside it: 0.04 to 0.08 MiB less private
-    // memory on two cores and on 15 (bench/run 40, seeds 2502, 2501).
-    mallopt(M_ARENA_MAX, 1);
     std::thread fonts(ReadFontConfiguration);
-    std::thread platform(MapPlatformLibraries);
     QApplication app(argc, argv);
     // Joined before the window's first text: from here on only this thread uses fontconfig.
     fonts.join();
-    platform.join();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(names.desktopFile));
     const std::unique_ptr<QWidget> window = makeWindow();
     window->show();
     // Reading the icon theme's index takes longer than drawing the whole window, and work done
-    // as the frame goes to the X server holds it back: the first content came at 0.819 to 0.838
-    // times the time of a build that sets the icon before show(), on two cores. Then the memory
-    // the start used only for a moment goes back to the system, where the allocator would
-    // otherwise keep it: 0.56 to 0.66 MiB less private memory (bench/run 40, seed 1802: mean and
-    // 95% interval of the rounds).
+    // as the frame goes to the X server holds it back: with the icon set before show(), the fee
+    // window's first content came at 1.180 (1.141 to 1.327) times the time on two cores. Then the
+    // memory the start used only for a moment goes back to the system, where the allocator would
+    // otherwise keep it: without malloc_trim, 0.61 MiB (0.60 to 0.62) more private memory
+    // (bench/run 32, seed 2702: median and 95% interval of the rounds).
     const QString icon = QString::fromLatin1(names.icon);
     QTimer::singleShot(AfterFirstFrame, window.get(), [&window, icon] {
         window->setWindowIcon(ProgramIcon(icon));

@@ -69,9 +69,14 @@ echo "lintian: no error, no warning"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for library in libqt6widgets6 libcups2 qt6-wayland; do
+# libxcb1: loaded by name to read the X screen's size in a Wayland session.
+for library in libqt6widgets6 libcups2 libxcb1; do
     grep -q "$library" <<<"$depends" || { echo "no dependency on $library" >&2; exit 1; }
 done
+# Qt's Wayland plugin is recommended, not required: without it the windows show on X11.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "recommends: $recommends"
+grep -qx "qt6-wayland" <<<"$recommends" || { echo "qt6-wayland is not recommended" >&2; exit 1; }
 # The printing module is private to rostertally: no ldconfig and no shared library triggers.
 dpkg-deb -e "$deb" "$stage/control"
 if grep -rs ldconfig "$stage/control" >/dev/null; then
@@ -142,3 +147,24 @@ CHECK
 chmod +x "$stage/print-installed"
 "$(dirname "$0")/../../rostertally/tests/with_cupsd.sh" \
     xvfb-run -a -s "-screen 0 1024x768x24" "$stage/print-installed" "$stage/root/usr/bin/rostertally"
+
+# Without qt6-wayland: Qt's plugins without the ones that package holds, through a qt.conf beside
+# the programs, and the platform left to Qt. Each program still shows its window on X11.
+plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS)
+cp -rs "$plugins" "$stage/plugins-without-wayland"
+dpkg -L qt6-wayland | while read -r file; do
+    if [ -f "$file" ] && [[ $file == "$plugins"/* ]]; then
+        rm -f "$stage/plugins-without-wayland/${file#"$plugins"/}"
+    fi
+done
+if ls "$stage/plugins-without-wayland/platforms" | grep -q wayland; then
+    echo "the Wayland platform plugin is still there" >&2
+    exit 1
+fi
+printf '[Paths]\nPlugins=%s\n' "$stage/plugins-without-wayland" >"$stage/root/usr/bin/qt.conf"
+for program in "velmorathreckoner:Velmorath Reckoner" "rostertally:Form1"; do
+    env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE \
+        xvfb-run -a -s "-screen 0 1024x768x24" "$stage/window-comes-up" \
+        "$stage/root/usr/bin/${program%%:*}" "${program#*:}"
+done
+echo "without qt6-wayland both windows show on X11"

@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <optional>
+#include <vector>
 
 // Where the window's own rendering of itself stands in the screenshot, if it does: the place
 // where it differs least, and there in at most one pixel in a hundred (a caret, a hover).
@@ -15,14 +16,21 @@ inline std::optional<QPoint> Find(const QImage &shot, const QImage &contents)
     const auto row = [](const QImage &image, int y) {
         return reinterpret_cast<const QRgb *>(image.constScanLine(y));
     };
+    // A cheap first look at a few pixels spread over the window before the whole comparison: a
+    // window whose top row is one colour (a black panel) would otherwise be compared whole at
+    // every place of a desktop of that colour.
+    std::vector<QPoint> probes;
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            probes.emplace_back((w - 1) * i / 4, (h - 1) * j / 4);
     std::optional<QPoint> best;
     qint64 fewest = qint64(w) * h / 100 + 1;
     for (int top = 0; top + h <= shot.height(); ++top) {
         for (int left = 0; left + w <= shot.width(); ++left) {
-            // A cheap first look at a few pixels of the top row before the whole comparison.
-            const QRgb *first = row(shot, top) + left;
-            if (first[0] != row(contents, 0)[0] || first[w / 2] != row(contents, 0)[w / 2]
-                || first[w - 1] != row(contents, 0)[w - 1])
+            int mismatches = 0;
+            for (const QPoint &p : probes)
+                mismatches += row(shot, top + p.y())[left + p.x()] != row(contents, p.y())[p.x()];
+            if (mismatches > 1) // one pixel in a hundred may differ: a caret, a hover
                 continue;
             qint64 differing = 0;
             for (int y = 0; y < h && differing < fewest; ++y) {

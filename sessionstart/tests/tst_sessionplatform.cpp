@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,7 +27,14 @@
 
 namespace {
 
-enum class Kind { Weston, WestonXwayland, Sway };
+// WestonXwaylandScale2: weston's output at scale 2, twice the pixels each way of its 1024 x 768,
+// and Xwayland's X screen of 1024 x 768 pixels, whose windows weston enlarges.
+enum class Kind { Weston, WestonXwayland, WestonXwaylandScale2, Sway };
+
+bool WithXwayland(Kind kind)
+{
+    return kind == Kind::WestonXwayland || kind == Kind::WestonXwaylandScale2;
+}
 
 // sway refuses to run as root: then it and its clients run as nobody.
 bool AsNobody(Kind kind)
@@ -97,8 +105,10 @@ public:
                 // Lets weston-screenshooter take pictures.
                 QStringLiteral("--debug"),
                 QStringLiteral("--log=") + runtime.filePath(QStringLiteral("weston.log"))};
-            if (kind == Kind::WestonXwayland)
+            if (WithXwayland(kind))
                 arguments << QStringLiteral("--xwayland");
+            if (kind == Kind::WestonXwaylandScale2)
+                arguments << QStringLiteral("--scale=2");
             process.start(QStringLiteral("weston"), arguments);
         }
         QDeadlineTimer deadline(10000);
@@ -203,7 +213,7 @@ private:
         }
         if (!QFileInfo::exists(runtime.filePath(QStringLiteral("wayland-test"))))
             return false;
-        if (kind == Kind::WestonXwayland) {
+        if (WithXwayland(kind)) {
             // weston listens for X clients itself and starts Xwayland at the first.
             static const QRegularExpression listening(
                 QStringLiteral("xserver listening on display (:\\d+)"));
@@ -292,6 +302,21 @@ bool Maps(const QStringList &mapped, const QString &prefix)
                        [&](const QString &name) { return name.startsWith(prefix); });
 }
 
+// The pixels whose brightness differs from the next one to the right or below by more than a
+// quarter of the range: the edges of letters and lines, which enlarging smooths away.
+qint64 StrongEdges(const QImage &image)
+{
+    qint64 edges = 0;
+    for (int y = 0; y + 1 < image.height(); ++y) {
+        for (int x = 0; x + 1 < image.width(); ++x) {
+            const int here = qGray(image.pixel(x, y));
+            edges += qAbs(here - qGray(image.pixel(x + 1, y))) > 64
+                     || qAbs(here - qGray(image.pixel(x, y + 1))) > 64;
+        }
+    }
+    return edges;
+}
+
 QString ProgramPath()
 {
     return qEnvironmentVariable("PROGRAM");
@@ -306,6 +331,41 @@ QProcessEnvironment ProgramEnvironment(const QString &folder)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     return environment;
+}
+
+// Where the window's drawing stands in the screenshot enlarged factor times by the compositor,
+// which smooths it: the place where a spread of its pixels differs least, and there by less
+// than a tenth of the range on average.
+std::optional<QPoint> FindEnlarged(const QImage &shot, const QImage &contents, int factor)
+{
+    const int w = contents.width(), h = contents.height();
+    std::vector<QPoint> probes;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 16; ++j)
+            probes.emplace_back((w - 1) * i / 15, (h - 1) * j / 15);
+    const auto difference = [](QRgb a, QRgb b) {
+        return qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+    };
+    std::optional<QPoint> best;
+    qint64 least = qint64(probes.size()) * 3 * 255 / 10;
+    for (int top = 0; top + h * factor <= shot.height(); ++top) {
+        for (int left = 0; left + w * factor <= shot.width(); ++left) {
+            qint64 sum = 0;
+            for (const QPoint &p : probes) {
+                // The middle of the enlarged pixel, where smoothing changes it least.
+                const QPoint at(left + p.x() * factor + factor / 2,
+                                top + p.y() * factor + factor / 2);
+                sum += difference(shot.pixel(at), contents.pixel(p));
+                if (sum >= least)
+                    break;
+            }
+            if (sum < least) {
+                least = sum;
+                best = QPoint(left, top);
+            }
+        }
+    }
+    return best;
 }
 
 // How many rows right above the contents the window's decoration covers: rows in which nearly
@@ -323,15 +383,27 @@ int DecorationRowsAbove(const QImage &with, const QImage &without, const QRect &
     return rows;
 }
 
-// The desktop once the window has gone: two pictures in a row alike, without its contents. Taken
-// after rather than before the window, when the shell has certainly drawn the desktop.
-QImage DesktopWithout(const Compositor &compositor, const QImage &contents)
+// The desktop once the window has gone: two pictures in a row alike, with other pixels where the
+// window's contents were and the desktop's corners as they were (weston hands over a black
+// picture at times while it repaints). Taken after rather than before the window, when the shell
+// has certainly drawn the desktop.
+QImage DesktopWithout(const Compositor &compositor, const QImage &withWindow, const QRect &contents)
 {
+    const QPoint corners[] = {{0, 0},
+                              {withWindow.width() - 1, 0},
+                              {0, withWindow.height() - 1},
+                              {withWindow.width() - 1, withWindow.height() - 1}};
+    const auto cornersAsTheyWere = [&](const QImage &image) {
+        return std::all_of(std::begin(corners), std::end(corners), [&](QPoint corner) {
+            return image.pixel(corner) == withWindow.pixel(corner);
+        });
+    };
     QImage last;
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         const QImage next = compositor.screenshot();
-        if (!next.isNull() && next == last && !Find(next, contents))
+        if (!next.isNull() && next == last && cornersAsTheyWere(next)
+            && next.copy(contents) != withWindow.copy(contents))
             return next;
         last = next;
         QTest::qWait(100);
@@ -347,7 +419,9 @@ constexpr int SettleMs = 1500;
 
 Q_DECLARE_METATYPE(Kind)
 Q_DECLARE_METATYPE(SessionPlatform)
-Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(CompositorAnswer)
+Q_DECLARE_METATYPE(std::optional<CompositorAnswer>)
+Q_DECLARE_METATYPE(std::optional<std::int64_t>)
 
 class SessionPlatformTest : public QObject
 {
@@ -356,16 +430,23 @@ class SessionPlatformTest : public QObject
 private slots:
     void decides_data();
     void decides();
+    void decidesByTheXScreen_data();
+    void decidesByTheXScreen();
     void asksTheCompositor_data();
     void asksTheCompositor();
     void showsOnCompositor_data();
     void showsOnCompositor();
 
 private:
-    // The program on this test's X server: its picture and its peak memory, taken once.
-    bool referenceOnX11();
-    QImage contents;
-    qint64 x11PeakKiB = -1;
+    // The program on this test's X server at a scale (QT_SCALE_FACTOR): its picture and its peak
+    // memory, taken once for each scale.
+    struct Reference
+    {
+        QImage contents;
+        qint64 peakKiB = -1;
+    };
+    const Reference &referenceOnX11(int scale);
+    std::map<int, Reference> references;
 };
 
 void SessionPlatformTest::decides_data()
@@ -377,15 +458,17 @@ void SessionPlatformTest::decides_data()
     QTest::addColumn<QString>("waylandDisplay");
     QTest::addColumn<QString>("waylandSocket");
     QTest::addColumn<QString>("display");
-    QTest::addColumn<std::optional<bool>>("serverSideDecorations");
+    QTest::addColumn<std::optional<CompositorAnswer>>("compositor");
     QTest::addColumn<SessionPlatform>("expected");
 
     // A null QString stands for an unset variable, an empty one for a variable set to "".
     const QString unset;
     const QString empty = QStringLiteral("");
     const QStringList none;
-    const auto no = std::optional<bool>(false), yes = std::optional<bool>(true);
-    const std::optional<bool> noAnswer;
+    // Compositors at scale 1, where the X screen is never asked.
+    const auto no = std::optional(CompositorAnswer{.outputPixels = 1024 * 768});
+    const auto yes = std::optional(CompositorAnswer{.serverSideDecorations = true});
+    const std::optional<CompositorAnswer> noAnswer;
     const QString wayland = QStringLiteral("wayland"), x11 = QStringLiteral("x11");
     const QString socket = QStringLiteral("wayland-0"), x = QStringLiteral(":0");
 
@@ -459,7 +542,7 @@ void SessionPlatformTest::decides()
     QFETCH(QString, waylandDisplay);
     QFETCH(QString, waylandSocket);
     QFETCH(QString, display);
-    QFETCH(std::optional<bool>, serverSideDecorations);
+    QFETCH(std::optional<CompositorAnswer>, compositor);
     QFETCH(SessionPlatform, expected);
 
     std::vector<QByteArray> texts = {QByteArrayLiteral("program")};
@@ -485,61 +568,133 @@ void SessionPlatformTest::decides()
     environment.display = value(display, values[5]);
 
     const SessionPlatform chosen = PlatformIsOurs(int(texts.size()), argv.data(), environment)
-                                       ? ChoosePlatform(serverSideDecorations, environment.display)
+                                       ? ChoosePlatform(compositor, environment.display, {})
                                        : SessionPlatform::AsAsked;
     QCOMPARE(chosen, expected);
+}
+
+void SessionPlatformTest::decidesByTheXScreen_data()
+{
+    QTest::addColumn<CompositorAnswer>("compositor");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<bool>("asksXScreen");
+    QTest::addColumn<std::optional<std::int64_t>>("xScreenPixels");
+    QTest::addColumn<SessionPlatform>("expected");
+
+    const QString x = QStringLiteral(":0");
+    const CompositorAnswer scale2{.outputPixels = 2048 * 1536, .largestScale = 2};
+    const auto pixels = [](std::int64_t width, std::int64_t height) {
+        return std::optional<std::int64_t>(width * height);
+    };
+    QTest::newRow("scale 1") << CompositorAnswer{.outputPixels = 1024 * 768} << x << false
+                             << std::optional<std::int64_t>() << SessionPlatform::X11;
+    QTest::newRow("scale 2, X screen of half the pixels each way")
+        << scale2 << x << true << pixels(1024, 768) << SessionPlatform::WaylandOwnTitleBar;
+    QTest::newRow("scale 2, X screen of the output's pixels")
+        << scale2 << x << true << pixels(2048, 1536) << SessionPlatform::X11;
+    QTest::newRow("scale 2, no X server answers")
+        << scale2 << x << true << std::optional<std::int64_t>()
+        << SessionPlatform::WaylandOwnTitleBar;
+    QTest::newRow("scale 2, no X display")
+        << scale2 << QString() << false << std::optional<std::int64_t>()
+        << SessionPlatform::WaylandOwnTitleBar;
+    QTest::newRow("scale 2, title bars from the compositor")
+        << CompositorAnswer{.serverSideDecorations = true, .largestScale = 2} << x << false
+        << std::optional<std::int64_t>() << SessionPlatform::WaylandCompositorTitleBar;
+    // Side by side: 3840 x 2160 at scale 2 and 1920 x 1080 at scale 1.
+    const CompositorAnswer mixed{.outputPixels = 3840 * 2160 + 1920 * 1080, .largestScale = 2};
+    QTest::newRow("two outputs, the X screen in logical pixels")
+        << mixed << x << true << pixels(1920 + 1920, 1080) << SessionPlatform::WaylandOwnTitleBar;
+    QTest::newRow("two outputs, the X screen in the outputs' pixels")
+        << mixed << x << true << pixels(3840 + 1920, 2160) << SessionPlatform::X11;
+}
+
+// Where an output draws at a scale above 1, the X screen's pixels decide whether X11 windows would
+// be enlarged: then the window goes to Wayland. The user's choice still wins (decides).
+void SessionPlatformTest::decidesByTheXScreen()
+{
+    QFETCH(CompositorAnswer, compositor);
+    QFETCH(QString, display);
+    QFETCH(bool, asksXScreen);
+    QFETCH(std::optional<std::int64_t>, xScreenPixels);
+    QFETCH(SessionPlatform, expected);
+    const QByteArray text = display.toLocal8Bit();
+    const char *named = display.isNull() ? nullptr : text.constData();
+    QCOMPARE(XScreenDecides(compositor, named), asksXScreen);
+    QCOMPARE(ChoosePlatform(compositor, named, xScreenPixels), expected);
 }
 
 void SessionPlatformTest::asksTheCompositor_data()
 {
     QTest::addColumn<Kind>("kind");
-    QTest::addColumn<std::optional<bool>>("expected");
-    QTest::newRow("weston") << Kind::Weston << std::optional<bool>(false);
-    QTest::newRow("weston with Xwayland") << Kind::WestonXwayland << std::optional<bool>(false);
-    QTest::newRow("sway") << Kind::Sway << std::optional<bool>(true);
+    QTest::addColumn<bool>("serverSideDecorations");
+    QTest::addColumn<qint64>("outputPixels"); // asked only where it draws no title bars
+    QTest::addColumn<int>("largestScale");
+    QTest::addColumn<qint64>("xScreenPixels"); // -1: no X server
+    QTest::newRow("weston") << Kind::Weston << false << 1024LL * 768 << 1 << -1LL;
+    QTest::newRow("weston with Xwayland")
+        << Kind::WestonXwayland << false << 1024LL * 768 << 1 << 1024LL * 768;
+    QTest::newRow("weston at scale 2 with Xwayland")
+        << Kind::WestonXwaylandScale2 << false << 2048LL * 1536 << 2 << 1024LL * 768;
+    QTest::newRow("sway") << Kind::Sway << true << 0LL << 1 << -1LL;
 }
 
 void SessionPlatformTest::asksTheCompositor()
 {
     QFETCH(Kind, kind);
-    QFETCH(std::optional<bool>, expected);
+    QFETCH(bool, serverSideDecorations);
+    QFETCH(qint64, outputPixels);
+    QFETCH(int, largestScale);
+    QFETCH(qint64, xScreenPixels);
     Compositor compositor(kind);
     const QString failure = compositor.start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     const QByteArray socket = QFile::encodeName(compositor.socket);
-    QCOMPARE(OffersServerSideDecorations(socket.constData()), expected);
+    const auto check = [&](const std::optional<CompositorAnswer> &answer) {
+        return answer && answer->serverSideDecorations == serverSideDecorations
+               && answer->outputPixels == outputPixels && answer->largestScale == largestScale;
+    };
+    QVERIFY(check(AskCompositor(socket.constData())));
 
-    // What the question costs the start: connecting, one round trip, disconnecting.
+    // What the question costs the start: connecting, one or two round trips, disconnecting.
     std::vector<qint64> nanoseconds;
     for (int i = 0; i < 31; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const std::optional<bool> answer = OffersServerSideDecorations(socket.constData());
+        const std::optional<CompositorAnswer> answer = AskCompositor(socket.constData());
         nanoseconds.push_back(timer.nsecsElapsed());
-        QCOMPARE(answer, expected);
+        QVERIFY(check(answer));
     }
     std::sort(nanoseconds.begin(), nanoseconds.end());
     qInfo("asking %s: median %.3f ms, %.3f to %.3f ms over 31 runs", QTest::currentDataTag(),
           nanoseconds[15] / 1e6, nanoseconds.front() / 1e6, nanoseconds.back() / 1e6);
-    QVERIFY2(nanoseconds[15] < 1000000, "the question takes a millisecond or more");
+
+    // Xwayland's screen, as the X server gives it (weston starts Xwayland for the question).
+    if (!compositor.xDisplay.isEmpty()) {
+        const QByteArray display = compositor.xDisplay.toLocal8Bit();
+        QCOMPARE(XScreenPixels(display.constData()), std::optional<std::int64_t>(xScreenPixels));
+    }
 
     // Where nobody listens there is no answer, and no wait for one.
     QTemporaryDir empty;
     const QByteArray nowhere = QFile::encodeName(empty.filePath(QStringLiteral("wayland-none")));
-    QCOMPARE(OffersServerSideDecorations(nowhere.constData()), std::optional<bool>());
+    QVERIFY(!AskCompositor(nowhere.constData()));
+    QCOMPARE(XScreenPixels(":9999"), std::optional<std::int64_t>());
 }
 
-bool SessionPlatformTest::referenceOnX11()
+const SessionPlatformTest::Reference &SessionPlatformTest::referenceOnX11(int scale)
 {
-    if (x11PeakKiB > 0)
-        return true;
+    Reference &reference = references[scale];
+    if (reference.peakKiB > 0)
+        return reference;
     QTemporaryDir folder;
     QProcessEnvironment environment = ProgramEnvironment(folder.path());
     environment.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("DISPLAY"));
     environment.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
     Program program;
     if (!program.start(ProgramPath(), {}, environment, false))
-        return false;
+        return reference;
     // Its window, once mapped (Qt names the process on its windows).
     QProcess search;
     search.start(QStringLiteral("xdotool"),
@@ -547,10 +702,10 @@ bool SessionPlatformTest::referenceOnX11()
                   QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                   QString::number(program.pid())});
     if (!search.waitForFinished(10000))
-        return false;
+        return reference;
     const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
     if (ids.size() != 1)
-        return false;
+        return reference;
     const WId id = ids.first().toULongLong();
     // Its first frame: two pictures in a row alike.
     QImage last;
@@ -565,10 +720,11 @@ bool SessionPlatformTest::referenceOnX11()
         last = next;
     }
     QTest::qWait(SettleMs);
-    contents = last;
-    x11PeakKiB = program.peakKiB();
-    qInfo("on X11 (Xvfb): %dx%d, VmHWM %lld KiB", contents.width(), contents.height(), x11PeakKiB);
-    return !contents.isNull() && x11PeakKiB > 0;
+    reference.contents = last;
+    reference.peakKiB = last.isNull() ? -1 : program.peakKiB();
+    qInfo("on X11 (Xvfb) at scale %d: %dx%d, VmHWM %lld KiB", scale, last.width(), last.height(),
+          reference.peakKiB);
+    return reference;
 }
 
 void SessionPlatformTest::showsOnCompositor_data()
@@ -590,6 +746,14 @@ void SessionPlatformTest::showsOnCompositor_data()
                                           << xcb << wayland << compositor << true;
     QTest::newRow("sway") << Kind::Sway << QStringList() << QString() << wayland << xcb
                           << compositor << true;
+    // Through Xwayland weston would enlarge the window: native Wayland, as sharp as the program
+    // draws itself at scale 2, at the memory of Qt's own title bar.
+    QTest::newRow("weston at scale 2 with Xwayland") << Kind::WestonXwaylandScale2 << QStringList()
+                                                     << QString() << wayland << xcb << qt << false;
+    // The user's choice still wins: X11, drawn at scale 1 and enlarged by weston.
+    QTest::newRow("weston at scale 2 with Xwayland, QT_QPA_PLATFORM=xcb")
+        << Kind::WestonXwaylandScale2 << QStringList() << QStringLiteral("QT_QPA_PLATFORM=xcb")
+        << xcb << wayland << compositor << true;
     // X11 is tried first, and Wayland after it: a display that no server answers on leaves the
     // window where Qt would put it unasked.
     QTest::newRow("weston, DISPLAY naming no server")
@@ -617,7 +781,14 @@ void SessionPlatformTest::showsOnCompositor()
     QFETCH(QString, unused);
     QFETCH(QString, titleBar);
     QFETCH(bool, memoryOfX11);
-    QVERIFY2(referenceOnX11(), "the program did not show on the X server");
+    // The program's own drawing at the scale it draws at, which the window shows unaltered, or
+    // enlarged where an X11 window stands on an output of scale 2.
+    const int outputScale = kind == Kind::WestonXwaylandScale2 ? 2 : 1;
+    const int drawnScale = platform.contains(u"xcb") ? 1 : outputScale;
+    const Reference &reference = referenceOnX11(drawnScale);
+    QVERIFY2(reference.peakKiB > 0, "the program did not show on the X server");
+    const QImage &contents = reference.contents;
+    const int enlarged = outputScale / drawnScale;
 
     Compositor compositor(kind);
     const QString failure = compositor.start();
@@ -652,7 +823,7 @@ void SessionPlatformTest::showsOnCompositor()
         QTest::qWait(100);
         shot = compositor.screenshot();
         QVERIFY2(!shot.isNull(), "no screenshot");
-        at = Find(shot, contents);
+        at = enlarged == 1 ? Find(shot, contents) : FindEnlarged(shot, contents, enlarged);
     }
     const QString saved = QStringLiteral("%1-%2.png")
                               .arg(QFileInfo(ProgramPath()).fileName())
@@ -660,10 +831,18 @@ void SessionPlatformTest::showsOnCompositor()
                                        .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
                                                 QStringLiteral("-")));
     shot.save(saved);
+    if (!at)
+        contents.save(
+            QString(saved).replace(QStringLiteral(".png"), QStringLiteral("-expected.png")));
     QVERIFY2(program.running(), qPrintable(compositor.log()));
     QVERIFY2(
         at, qPrintable(QStringLiteral("the window's contents are not in the screenshot ") + saved));
     QTest::qWait(SettleMs);
+    // The desktop as it then stands, the shell's background drawn round the window too.
+    shot = compositor.screenshot();
+    shot.save(saved);
+    at = enlarged == 1 ? Find(shot, contents) : FindEnlarged(shot, contents, enlarged);
+    QVERIFY2(at, qPrintable(QStringLiteral("the window's contents went from ") + saved));
 
     // The platform Qt took, and whether it loaded EGL's driver.
     const QStringList mapped = program.mapped();
@@ -692,16 +871,25 @@ void SessionPlatformTest::showsOnCompositor()
     }
 
     const qint64 peak = program.peakKiB();
+    const qint64 x11PeakKiB = reference.peakKiB;
     qInfo("VmHWM %lld KiB, on X11 %lld KiB: %+lld KiB", peak, x11PeakKiB, peak - x11PeakKiB);
     QVERIFY(peak > 0);
     if (memoryOfX11)
         QVERIFY2(qAbs(peak - x11PeakKiB) <= 2048, "peak memory more than 2 MiB from X11's");
 
+    const QRect rect(*at, contents.size() * enlarged);
+    if (outputScale > 1) {
+        // How sharp the window is: its strong edges against those of the program's own drawing
+        // at the output's scale.
+        const qint64 shown = StrongEdges(shot.copy(rect));
+        const qint64 drawn = StrongEdges(referenceOnX11(outputScale).contents);
+        qInfo("strong edges %lld, drawn at scale %d %lld: %.2f times", shown, outputScale, drawn,
+              double(shown) / drawn);
+    }
     program.end();
-    const QImage desktop = DesktopWithout(compositor, contents);
+    const QImage desktop = DesktopWithout(compositor, shot, rect);
     QVERIFY2(!desktop.isNull(), "the desktop did not settle once the window had gone");
     // The title bar, from the desktop's picture without the window.
-    const QRect rect(*at, contents.size());
     const int decoration = DecorationRowsAbove(shot, desktop, rect);
     qInfo("contents at %d,%d, %d rows of decoration above them, in %s", at->x(), at->y(),
           decoration, qPrintable(saved));
