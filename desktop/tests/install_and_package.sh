@@ -73,10 +73,14 @@ echo "depends: $depends"
 for library in libqt6widgets6 libcups2 libxcb1; do
     grep -q "$library" <<<"$depends" || { echo "no dependency on $library" >&2; exit 1; }
 done
-# Qt's Wayland plugin is recommended, not required: without it the windows show on X11.
+# Qt's Wayland plugin is recommended, not required: without it the windows show on X11; so is
+# the list of current currencies, without which Qt's currency is taken everywhere.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "recommends: $recommends"
-grep -qx "qt6-wayland" <<<"$recommends" || { echo "qt6-wayland is not recommended" >&2; exit 1; }
+for package in qt6-wayland iso-codes; do
+    tr ',' '\n' <<<"$recommends" | tr -d ' ' | grep -qx "$package" ||
+        { echo "$package is not recommended" >&2; exit 1; }
+done
 # The printing module is private to rostertally: no ldconfig and no shared library triggers.
 dpkg-deb -e "$deb" "$stage/control"
 if grep -rs ldconfig "$stage/control" >/dev/null; then
