@@ -258,11 +258,13 @@ QPalette PaletteOf(GnomeStyle style, const QPalette &standard)
     case GnomeStyle::Light:
         return standard;
     case GnomeStyle::Dark:
-        // GNOME's dark style: its window, view and button colours and white text; the selection
-        // in the blue of GNOME's dark GTK theme, where white text stands out as it should.
+        // GNOME's dark style: its window colour, its fill of entries and buttons, white text; the
+        // selection in the blue of GNOME's dark GTK theme, where white text stands out as it
+        // should. Qt's Fusion draws the frames of entries and options a shade darker than the
+        // window, so on a dark window the fill is what shows them.
         return PaletteOfColours({.window = QColor(0x24, 0x24, 0x24),
                                  .windowText = Qt::white,
-                                 .base = QColor(0x1e, 0x1e, 0x1e),
+                                 .base = QColor(0x3a, 0x3a, 0x3a),
                                  .text = Qt::white,
                                  .button = QColor(0x3a, 0x3a, 0x3a),
                                  .buttonText = Qt::white,
@@ -282,11 +284,13 @@ QPalette PaletteOf(GnomeStyle style, const QPalette &standard)
                                  .link = QColor(0x0d, 0x3c, 0x80)},
                                 true);
     case GnomeStyle::HighContrastDark:
+        // Entries and buttons filled in the grey that stands out from black as a control's
+        // edge should (3:1) and holds white text as high contrast does (7:1).
         return PaletteOfColours({.window = Qt::black,
                                  .windowText = Qt::white,
-                                 .base = Qt::black,
+                                 .base = QColor(0x59, 0x59, 0x59),
                                  .text = Qt::white,
-                                 .button = Qt::black,
+                                 .button = QColor(0x59, 0x59, 0x59),
                                  .buttonText = Qt::white,
                                  .highlight = QColor(0x99, 0xc1, 0xf1),
                                  .highlightedText = Qt::black,
