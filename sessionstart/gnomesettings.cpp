@@ -1,12 +1,12 @@
 #include "gnomesettings.h"
 
 #include <QApplication>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QStringList>
 
+#include <dbus/dbus.h>
+
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -134,31 +134,110 @@ constexpr auto PortalService = "org.freedesktop.portal.Desktop";
 constexpr auto PortalPath = "/org/freedesktop/portal/desktop";
 constexpr auto PortalSettings = "org.freedesktop.portal.Settings";
 
-// How long the window waits for the portal's answer: past the 0.2 s it takes to start the portal
+// How long the start waits for the portal's answer: past the 0.2 s it takes to start the portal
 // and its backend on the first call of a session, and short of a start that looks hung where a
 // portal never answers.
 constexpr int PortalTimeoutMs = 1000;
 
+// A value of the portal's answer: the strings, booleans and numbers GNOME's keys hold.
+QVariant ValueOf(DBusMessageIter *variant)
+{
+    DBusMessageIter value;
+    dbus_message_iter_recurse(variant, &value);
+    switch (dbus_message_iter_get_arg_type(&value)) {
+    case DBUS_TYPE_STRING: {
+        const char *text = nullptr;
+        dbus_message_iter_get_basic(&value, &text);
+        return QString::fromUtf8(text);
+    }
+    case DBUS_TYPE_BOOLEAN: {
+        dbus_bool_t truth = false;
+        dbus_message_iter_get_basic(&value, &truth);
+        return bool(truth);
+    }
+    case DBUS_TYPE_UINT32: {
+        dbus_uint32_t number = 0;
+        dbus_message_iter_get_basic(&value, &number);
+        return uint(number);
+    }
+    default:
+        return {};
+    }
+}
+
+// The answer to ReadAll, a{sa{sv}}: each namespace's keys and values.
+std::optional<QMap<QString, QVariantMap>> NamespacesOf(DBusMessage *reply)
+{
+    DBusMessageIter answer, namespaces;
+    if (!dbus_message_iter_init(reply, &answer)
+        || dbus_message_iter_get_arg_type(&answer) != DBUS_TYPE_ARRAY)
+        return std::nullopt;
+    QMap<QString, QVariantMap> result;
+    for (dbus_message_iter_recurse(&answer, &namespaces);
+         dbus_message_iter_get_arg_type(&namespaces) == DBUS_TYPE_DICT_ENTRY;
+         dbus_message_iter_next(&namespaces)) {
+        DBusMessageIter entry, keys;
+        dbus_message_iter_recurse(&namespaces, &entry);
+        if (dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_STRING)
+            return std::nullopt;
+        const char *name = nullptr;
+        dbus_message_iter_get_basic(&entry, &name);
+        if (!dbus_message_iter_next(&entry) || dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_ARRAY)
+            return std::nullopt;
+        QVariantMap &values = result[QString::fromUtf8(name)];
+        for (dbus_message_iter_recurse(&entry, &keys);
+             dbus_message_iter_get_arg_type(&keys) == DBUS_TYPE_DICT_ENTRY;
+             dbus_message_iter_next(&keys)) {
+            DBusMessageIter pair;
+            dbus_message_iter_recurse(&keys, &pair);
+            if (dbus_message_iter_get_arg_type(&pair) != DBUS_TYPE_STRING)
+                return std::nullopt;
+            const char *key = nullptr;
+            dbus_message_iter_get_basic(&pair, &key);
+            if (!dbus_message_iter_next(&pair)
+                || dbus_message_iter_get_arg_type(&pair) != DBUS_TYPE_VARIANT)
+                return std::nullopt;
+            values.insert(QString::fromUtf8(key), ValueOf(&pair));
+        }
+    }
+    return result;
+}
+
+// Asks the portal on a session bus connection of its own (libdbus, which QtDBus maps already),
+// as Qt's own connection is made only with the application object, and this runs beside it.
 std::optional<GnomeSettings> ReadGnomeSettings()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    dbus_threads_init_default();
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection *bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    if (!bus) {
+        dbus_error_free(&error);
         return std::nullopt;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QLatin1StringView(PortalService), QLatin1StringView(PortalPath),
-        QLatin1StringView(PortalSettings), QStringLiteral("ReadAll"));
-    call << QStringList{QStringLiteral("org.gnome.desktop.interface"),
-                        QStringLiteral("org.gnome.desktop.a11y.interface"),
-                        QStringLiteral("org.freedesktop.appearance")};
-    const QDBusMessage reply = bus.call(call, QDBus::Block, PortalTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    const QDBusArgument answer = reply.arguments().constFirst().value<QDBusArgument>();
-    if (answer.currentSignature() != u"a{sa{sv}}")
-        return std::nullopt;
-    QMap<QString, QVariantMap> namespaces;
-    answer >> namespaces;
-    return SettingsOfNamespaces(namespaces);
+    }
+    // A private connection ends the process when the bus goes away, unless told otherwise.
+    dbus_connection_set_exit_on_disconnect(bus, false);
+    std::optional<GnomeSettings> settings;
+    if (DBusMessage *call = dbus_message_new_method_call(PortalService, PortalPath,
+                                                         PortalSettings, "ReadAll")) {
+        const char *names[] = {"org.gnome.desktop.interface", "org.gnome.desktop.a11y.interface",
+                               "org.freedesktop.appearance"};
+        const char **list = names;
+        if (dbus_message_append_args(call, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &list,
+                                     int(std::size(names)), DBUS_TYPE_INVALID)) {
+            if (DBusMessage *reply = dbus_connection_send_with_reply_and_block(
+                    bus, call, PortalTimeoutMs, &error)) {
+                if (const auto namespaces = NamespacesOf(reply))
+                    settings = SettingsOfNamespaces(*namespaces);
+                dbus_message_unref(reply);
+            }
+        }
+        dbus_message_unref(call);
+    }
+    dbus_error_free(&error);
+    dbus_connection_close(bus);
+    dbus_connection_unref(bus);
+    return settings;
 }
 
 } // namespace
@@ -300,22 +379,30 @@ QPalette PaletteOf(GnomeStyle style, const QPalette &standard)
     return standard;
 }
 
-bool SkipGtkTheme(int argc, char **argv)
+GnomeSettingsReading::GnomeSettingsReading(int argc, char **argv)
 {
     if (ThemeIsAsked(argc, argv, std::getenv("QT_QPA_PLATFORMTHEME"),
                      std::getenv("XDG_CURRENT_DESKTOP")))
-        return false;
+        return;
     // Qt 6.4.2 tries every theme plugin its desktop list names before any theme of its own, and
     // under GNOME that list begins with the GTK theme, even where QT_QPA_PLATFORMTHEME names
     // Qt's own "gnome" theme. Not aware of the desktop, Qt takes the theme it takes on X11 alone;
     // the font and the colours, all these windows take from a theme, come from GNOME's settings.
     QGuiApplication::setDesktopSettingsAware(false);
-    return true;
+    reading = std::thread([this] { settings = ReadGnomeSettings(); });
 }
 
-void FollowGnomeSettings()
+GnomeSettingsReading::~GnomeSettingsReading()
 {
-    const std::optional<GnomeSettings> settings = ReadGnomeSettings();
+    if (reading.joinable())
+        reading.join();
+}
+
+void GnomeSettingsReading::follow()
+{
+    if (!reading.joinable())
+        return;
+    reading.join();
     if (!settings)
         return;
     if (const std::optional<QFont> font = FontOfDescription(settings->fontName, QApplication::font()))

@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include <optional>
+#include <thread>
 
 // The look GNOME's settings give the windows: its interface font and its style's colours, read
 // through the desktop portal, for the windows to take without Qt loading its GTK theme and GTK.
@@ -46,11 +47,23 @@ std::optional<QFont> FontOfDescription(const QString &description, const QFont &
 // style, GNOME's dark colours in its dark style, black and white in high contrast.
 QPalette PaletteOf(GnomeStyle style, const QPalette &standard);
 
-// Called before QApplication: under GNOME, unless the user named a theme, Qt takes the theme it
-// takes outside any desktop instead of its GTK theme. True where it did: then
-// FollowGnomeSettings gives the windows GNOME's look.
-bool SkipGtkTheme(int argc, char **argv);
+// GNOME's look for the windows, read while Qt starts.
+class GnomeSettingsReading
+{
+public:
+    // Made before QApplication: under GNOME, unless the user named a theme, Qt takes the theme it
+    // takes outside any desktop instead of its GTK theme, and the desktop portal is asked for
+    // GNOME's settings on a thread of its own. Elsewhere it does nothing.
+    GnomeSettingsReading(int argc, char **argv);
+    ~GnomeSettingsReading();
+    GnomeSettingsReading(const GnomeSettingsReading &) = delete;
+    GnomeSettingsReading &operator=(const GnomeSettingsReading &) = delete;
 
-// Called after QApplication, before the window: GNOME's font and style, read from the desktop
-// portal, for the whole application. Where no portal answers, Qt's own font and colours stay.
-void FollowGnomeSettings();
+    // After QApplication, before the window: GNOME's font and style for the whole application.
+    // Where no portal answered, Qt's own font and colours stay.
+    void follow();
+
+private:
+    std::thread reading;
+    std::optional<GnomeSettings> settings;
+};

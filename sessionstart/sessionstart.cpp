@@ -57,7 +57,7 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
 {
     // Whatever sets the environment comes before the threads, which read it.
     ChooseSessionPlatform(argc, argv);
-    const bool gnome = SkipGtkTheme(argc, argv);
+    GnomeSettingsReading gnome(argc, argv);
     // One malloc arena: what the threads allocate and free lands where the window reuses it, not
     // in arenas of their own that would stay resident beside it: 0.04 to 0.08 MiB less private
     // memory on two cores and on 15 (bench/run 40, seeds 2502, 2501).
@@ -69,8 +69,7 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     fonts.join();
     platform.join();
     // The window fits its texts to the application's font as it is built.
-    if (gnome)
-        FollowGnomeSettings();
+    gnome.follow();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(names.desktopFile));
     const std::unique_ptr<QWidget> window = makeWindow();
     window->show();
