@@ -57,11 +57,11 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
 {
     // Whatever sets the environment comes before the threads, which read it.
     ChooseSessionPlatform(argc, argv);
-    GnomeSettingsReading gnome(argc, argv);
     // One malloc arena: what the threads allocate and free lands where the window reuses it, not
     // in arenas of their own that would stay resident beside it: 0.04 to 0.08 MiB less private
     // memory on two cores and on 15 (bench/run 40, seeds 2502, 2501).
     mallopt(M_ARENA_MAX, 1);
+    GnomeSettingsReading gnome(argc, argv);
     std::thread fonts(ReadFontConfiguration);
     std::thread platform(MapPlatformLibraries);
     QApplication app(argc, argv);
