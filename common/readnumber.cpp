@@ -76,6 +76,10 @@ struct Format
             FromCLibrary(*conventions, withCurrency);
         else
             FromQt(format.locale(), withCurrency);
+        if (const SystemCurrency *system = format.systemCurrency(); system && withCurrency) {
+            symbol = Fold(system->symbol);
+            isoCode = Fold(system->isoCode);
+        }
         // Where the locale's decimal separator is on no keyboard key (Arabic's U+066B), the
         // keyboard's '.' and the system's own locale data give '.'.
         if (decimal != U"." && decimal != U"," && group != U".")
@@ -92,8 +96,6 @@ struct Format
         exponent = Fold(locale.exponential());
         minus = Fold(locale.negativeSign());
         plus = Fold(locale.positiveSign());
-        const Text32 zero = Fold(locale.zeroDigit());
-        zeroDigit = zero.size() == 1 ? zero.front() : U'0';
         if (withCurrency) {
             symbol = Fold(locale.currencySymbol(QLocale::CurrencySymbol));
             isoCode = Fold(locale.currencySymbol(QLocale::CurrencyIsoCode));
@@ -134,7 +136,6 @@ struct Format
         exponent.assign(1, U'e');
         minus = Fold(conventions.negativeSign);
         plus = Fold(conventions.positiveSign);
-        zeroDigit = conventions.zeroDigit;
         if (withCurrency) {
             symbol = Fold(conventions.currencySymbol);
             isoCode = Fold(conventions.isoCode);
@@ -165,15 +166,6 @@ struct Format
         return runs.front() >= 1 && runs.front() <= longest;
     }
 
-    int DigitValue(char32_t c) const
-    {
-        if (c >= U'0' && c <= U'9')
-            return int(c - U'0');
-        if (c >= zeroDigit && c <= zeroDigit + 9)
-            return int(c - zeroDigit);
-        return -1;
-    }
-
     bool TakeSign(View32 &s, bool atFront, bool &negative) const
     {
         auto take = [&](View32 token) {
@@ -189,7 +181,6 @@ struct Format
     Text32 decimal, group, exponent, minus, plus;
     Text32 keyboardDecimal; // read as the decimal separator too; empty for none
     Text32 symbol, isoCode; // the longer first
-    char32_t zeroDigit = U'0';
     std::vector<int> groups; // sizes from the decimal leftwards, the last repeating; empty: none
     bool groupingEnds = false; // no groups left of the sizes given
     int leadingGroup = 0; // the longest leftmost group where Qt's locale merges short ones
@@ -233,6 +224,24 @@ double DecimalToDouble(std::string_view ascii)
     return negative ? -result : result;
 }
 
+// The decimal digits of one script, whichever the first digit of a number is in.
+class Digits
+{
+public:
+    int ValueOf(char32_t c)
+    {
+        if (QChar::category(c) != QChar::Number_DecimalDigit)
+            return -1;
+        const int value = QChar::digitValue(c);
+        if (zero == 0)
+            zero = c - char32_t(value);
+        return c - char32_t(value) == zero ? value : -1;
+    }
+
+private:
+    char32_t zero = 0;
+};
+
 // Digits, group separators where the locale puts them, a decimal separator and an exponent.
 std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
 {
@@ -241,7 +250,8 @@ std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
     bool anyDigit = false;
 
     size_t i = 0;
-    auto digitAt = [&](size_t at) { return at < s.size() ? format.DigitValue(s[at]) : -1; };
+    Digits digits;
+    auto digitAt = [&](size_t at) { return at < s.size() ? digits.ValueOf(s[at]) : -1; };
     auto tokenAt = [&](size_t at, View32 token) {
         return !token.empty() && s.substr(at).starts_with(token);
     };
@@ -288,7 +298,7 @@ std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
             return std::nullopt;
         ascii += negativeExponent ? "e-" : "e";
         for (char32_t c : rest) {
-            const int d = format.DigitValue(c);
+            const int d = digits.ValueOf(c);
             if (d < 0)
                 return std::nullopt;
             ascii.push_back(char('0' + d));

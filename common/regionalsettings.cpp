@@ -2,6 +2,12 @@
 // library's.
 #include "regionalsettings.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
 #include <climits>
 #include <clocale>
 #include <cstring>
@@ -156,11 +162,57 @@ std::shared_ptr<const CLibraryConventions> CLibraryConventionsFor(const QString 
     return conventions;
 }
 
+bool IsCurrentNationalCurrency(const QString &isoCode)
+{
+    // Debian's iso-codes lists the current ISO 4217 codes; withdrawn ones (BYR, VEF) are not in
+    // it. X codes are metals, funds and test codes, no country's money.
+    static const QSet<QString> current = [] {
+        QSet<QString> codes;
+        QFile file(QStringLiteral("/usr/share/iso-codes/json/iso_4217.json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return codes;
+        const QJsonArray list = QJsonDocument::fromJson(file.readAll())[u"4217"].toArray();
+        for (const QJsonValue &entry : list)
+            codes.insert(entry[u"alpha_3"].toString());
+        return codes;
+    }();
+    return isoCode.size() == 3 && !isoCode.startsWith(u'X') && current.contains(isoCode);
+}
+
+std::shared_ptr<const SystemCurrency> SystemCurrencyFor(const QString &name, const QLocale &qt)
+{
+    if (IsCLocale(BaseName(name)))
+        return {};
+    const QByteArray bytes = name.toLocal8Bit();
+    const locale_t locale =
+        newlocale(LC_CTYPE_MASK | LC_MONETARY_MASK, bytes.constData(), locale_t(0));
+    if (locale == locale_t(0))
+        return {};
+    std::shared_ptr<SystemCurrency> currency;
+    // "EUR ": the code with the space an international amount puts after it. ISO 4217 codes are
+    // ASCII in every codeset, read without converting: a conversion would load the converter of
+    // a codeset such as EUC-JP at every start. The list is read only where the two differ,
+    // which few locales do.
+    const QString isoCode = QString::fromLatin1(nl_langinfo_l(INT_CURR_SYMBOL, locale)).trimmed();
+    if (isoCode != qt.currencySymbol(QLocale::CurrencyIsoCode)
+        && IsCurrentNationalCurrency(isoCode)) {
+        currency = std::make_shared<SystemCurrency>();
+        currency->isoCode = isoCode;
+        currency->symbol = Decode(nl_langinfo_l(CURRENCY_SYMBOL, locale), locale);
+        if (const int decimals = Value(FRAC_DIGITS, locale); decimals >= 0 && decimals != CHAR_MAX)
+            currency->decimals = decimals;
+    }
+    freelocale(locale);
+    return currency;
+}
+
 RegionalFormat FormatFromPosixName(const QString &name)
 {
     RegionalFormat format(LocaleFromPosixName(name));
     if (!QtHasLocale(name))
         format.clib = CLibraryConventionsFor(name);
+    else
+        format.currency = SystemCurrencyFor(name, format.locale());
     return format;
 }
 

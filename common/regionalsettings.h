@@ -50,9 +50,19 @@ struct CLibraryConventions
     char32_t zeroDigit = U'0';
 };
 
+// A currency as the C library names it for a locale.
+struct SystemCurrency
+{
+    QString isoCode;
+    QString symbol;
+    int decimals = 2;
+};
+
 // The format numbers and money are written and read in: a Qt locale, and where it stands in
-// for a locale Qt lacks, the C library's conventions for that one. Made from a QLocale, it is
-// Qt's data as it is.
+// for a locale Qt lacks, the C library's conventions for that one. Where Qt has the locale but
+// the C library names another currency for it, one that is current (the euro where Qt 6.4 still
+// has the kuna), that currency takes the place of Qt's, laid out as Qt lays out money. Made from
+// a QLocale, it is Qt's data as it is.
 class RegionalFormat
 {
 public:
@@ -62,11 +72,14 @@ public:
     const QLocale &locale() const { return qt; }
     // The C library's conventions where they take the place of Qt's data; null otherwise.
     const CLibraryConventions *conventions() const { return clib.get(); }
+    // The C library's currency where it takes the place of Qt's; null otherwise.
+    const SystemCurrency *systemCurrency() const { return currency.get(); }
 
 private:
     friend RegionalFormat FormatFromPosixName(const QString &name);
     QLocale qt;
     std::shared_ptr<const CLibraryConventions> clib;
+    std::shared_ptr<const SystemCurrency> currency;
 };
 
 // The user's regional settings as POSIX has them: LC_ALL over LC_NUMERIC (or LC_MONETARY) over
@@ -83,6 +96,14 @@ RegionalFormat FormatFromPosixName(const QString &name);
 // Whether Qt has the named locale itself: its language and territory, and the script of a script
 // modifier. "C", "POSIX" and "" count as Qt's.
 bool QtHasLocale(const QString &name);
+
+// The C library's currency for a locale Qt has, where it names another one than Qt's locale and
+// that one is a current national currency (in the ISO 4217 list of the system's iso-codes, not
+// an X code); empty otherwise.
+std::shared_ptr<const SystemCurrency> SystemCurrencyFor(const QString &name, const QLocale &locale);
+
+// Whether the ISO 4217 code names a current national currency.
+bool IsCurrentNationalCurrency(const QString &isoCode);
 
 // The C library's conventions for the name; empty where it has no data for it.
 std::shared_ptr<const CLibraryConventions> CLibraryConventionsFor(const QString &name);

@@ -13,7 +13,9 @@
 
 // Reads the whole text as one number: either as a number of `numbers` or as an amount of
 // `currency` (its symbol or ISO code before or behind, a sign or parentheses for negatives).
-// Reads back every text NumberText and CurrencyText write. Too large a number gives infinity.
+// Reads back every text NumberText and CurrencyText write. The decimal digits of any script are
+// digits in every locale, one script within a number ("१२३" is 123, "1२3" is no number). Too
+// large a number gives infinity.
 // Where the locale's decimal separator is neither '.' nor ',' (Arabic's U+066B), '.' is read as
 // one too, unless the locale groups with it.
 std::optional<double> ReadNumber(const QString &text,
@@ -26,14 +28,15 @@ std::optional<double> ReadNumber(const QString &text,
 // octal whole number. The same in every locale.
 double ReadLeadingNumber(const QString &text);
 
-// Plain digits with an ASCII minus.
-QString NumberText(qint32 value);
+// Plain digits with an ASCII minus, in the digits CurrencyText writes for the format.
+QString NumberText(qint32 value, const RegionalFormat &numbers = UserNumberLocale());
 
 // At most 15 significant digits, correctly rounded (an exact tie to the even digit, as
 // CurrencyText's 15-digit form), no trailing zeros, the regional decimal separator, no grouping;
-// an exponent form (1e+15) for very large and very small values. ASCII digits with Qt's data,
-// the locale's own digits with the C library's. A finite value always gives a
-// finite text: the largest doubles show as 1.79769313486231e+308.
+// an exponent form (1e+15) for very large and very small values. The digits are those
+// CurrencyText writes for the format, the locale's own ("٦٢٫٥" in Egypt): Qt's where Qt's data is
+// used, the C library's where its data is. A finite value always gives a finite text: the
+// largest doubles show as 1.79769313486231e+308.
 QString NumberText(double value, const RegionalFormat &numbers = UserNumberLocale());
 
 // The amount in the regional currency format, with `decimals` places or the currency's own.

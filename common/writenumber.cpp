@@ -7,9 +7,48 @@
 #include <string>
 #include <string_view>
 
-QString NumberText(qint32 value)
+namespace {
+
+// The locale's zero; the others follow it in Unicode.
+char32_t ZeroDigit(const QLocale &locale)
 {
-    return QString::number(value);
+    const std::u32string zero = locale.zeroDigit().toStdU32String();
+    return zero.size() == 1 ? zero.front() : U'0';
+}
+
+// Numbers take the digits money takes in the same format: one script in both programs.
+char32_t ZeroDigit(const RegionalFormat &format)
+{
+    if (const CLibraryConventions *conventions = format.conventions())
+        return conventions->zeroDigit;
+    return ZeroDigit(format.locale());
+}
+
+// An ASCII number ([-]digits[.digits][e±digits]) in the format's digits and decimal separator.
+QString InFormat(std::string_view ascii, const RegionalFormat &format)
+{
+    const CLibraryConventions *conventions = format.conventions();
+    const std::u32string decimal =
+        (conventions ? conventions->numeric.decimal : format.locale().decimalPoint())
+            .toStdU32String();
+    const char32_t zero = ZeroDigit(format);
+    std::u32string out;
+    for (const char c : ascii) {
+        if (c == '.')
+            out += decimal;
+        else if (c >= '0' && c <= '9')
+            out.push_back(zero + char32_t(c - '0'));
+        else
+            out.push_back(char32_t(c));
+    }
+    return QString::fromStdU32String(out);
+}
+
+} // namespace
+
+QString NumberText(qint32 value, const RegionalFormat &numbers)
+{
+    return InFormat(std::to_string(value), numbers);
 }
 
 QString NumberText(double value, const RegionalFormat &numbers)
@@ -25,23 +64,7 @@ QString NumberText(double value, const RegionalFormat &numbers)
         if (text.ends_with("1.79769313486232e+308"))
             text.replace(text.size() - 21, 21, "1.79769313486231e+308");
     }
-    const CLibraryConventions *conventions = numbers.conventions();
-    if (!conventions) {
-        QString out = QString::fromLatin1(text);
-        out.replace(u'.', numbers.locale().decimalPoint());
-        return out;
-    }
-    const std::u32string decimal = conventions->numeric.decimal.toStdU32String();
-    std::u32string out;
-    for (const char c : text) {
-        if (c == '.')
-            out += decimal;
-        else if (c >= '0' && c <= '9')
-            out.push_back(conventions->zeroDigit + char32_t(c - '0'));
-        else
-            out.push_back(char32_t(c));
-    }
-    return QString::fromStdU32String(out);
+    return InFormat(text, numbers);
 }
 
 namespace {
@@ -107,13 +130,6 @@ ShownAmount RoundForDisplay(double amount, int places)
 // Stands for the currency symbol while the digits are put in, in case a symbol holds digits.
 constexpr char32_t SymbolStandIn = U'\uE000';
 
-// The locale's zero; the others follow it in Unicode.
-char32_t ZeroDigit(const QLocale &locale)
-{
-    const std::u32string zero = locale.zeroDigit().toStdU32String();
-    return zero.size() == 1 ? zero.front() : U'0';
-}
-
 std::u32string InDigits(std::string_view ascii, char32_t zeroDigit)
 {
     std::u32string out;
@@ -149,9 +165,12 @@ std::u32string Grouped(std::string_view whole, const CLibraryConventions::Marks 
     return out;
 }
 
-// The amount laid out as struct lconv describes: the symbol before or behind, the sign in one
-// of five places, a space between symbol, sign and value as sep_by_space says. The space is a
-// no-break one so that an amount never breaks across lines.
+// The amount laid out as the C library's strfmon lays it out from struct lconv: the symbol
+// before or behind, the sign in one of five places, a space between symbol, sign and value as
+// sep_by_space says. Two things differ: a positive amount takes no parentheses and no sign that
+// reads as a minus, so that it never reads back negative; and a blank strfmon leaves at either
+// end beside an empty sign is dropped. The space is a no-break one so that an amount never
+// breaks across lines.
 QString CLibraryCurrencyText(double amount, int places, const CLibraryConventions &conventions)
 {
     std::u32string value;
@@ -170,56 +189,79 @@ QString CLibraryCurrencyText(double amount, int places, const CLibraryConvention
         negative = amount < 0;
     }
 
-    const CLibraryConventions::Layout &layout =
-        negative ? conventions.negative : conventions.positive;
-    const std::u32string sign =
-        (negative ? conventions.negativeSign : conventions.positiveSign).toStdU32String();
+    // strfmon writes '-' where the locale gives no negative sign.
+    const std::u32string minus =
+        conventions.negativeSign.isEmpty() ? U"-" : conventions.negativeSign.toStdU32String();
+    std::u32string sign = minus;
+    if (!negative) {
+        sign = conventions.positiveSign.toStdU32String();
+        if (sign == minus || sign == U"-" || sign == U"\u2212")
+            sign.clear();
+    }
     const std::u32string symbol =
         (conventions.currencySymbol.isEmpty() ? conventions.isoCode : conventions.currencySymbol)
             .toStdU32String();
-    const std::u32string space = U"\u00a0";
+    const char32_t space = U'\u00a0';
 
-    // The symbol and the value, and the sign where it stands next to the symbol.
+    const CLibraryConventions::Layout &layout =
+        negative ? conventions.negative : conventions.positive;
+    const bool symbolFirst = layout.symbolFirst;
+    const int position = layout.signPosition;
+    int separation = layout.separation;
+    // Where sign and symbol do not stand side by side, there is no space between them to put.
+    if (separation == 2
+        && (position == 0 || (position == 1 && !symbolFirst) || (position == 2 && symbolFirst)))
+        separation = 0;
+    const bool parenthesised = position == 0 && negative;
+
     std::u32string out;
-    auto join = [&](const std::u32string &first, const std::u32string &second, bool spaced) {
-        if (first.empty() || second.empty())
-            return first + second;
-        return first + (spaced ? space : std::u32string()) + second;
-    };
-    const int separation = layout.separation;
-    switch (layout.signPosition) {
-    case 0: // parentheses around value and symbol
-        out = U"("
-              + (layout.symbolFirst ? join(symbol, value, separation == 1)
-                                    : join(value, symbol, separation == 1))
-              + U")";
-        break;
-    case 1: // sign before value and symbol
-    case 2: // sign behind value and symbol
-        if (layout.symbolFirst) {
-            if (layout.signPosition == 1) // sign and symbol adjacent
-                out = join(join(sign, symbol, separation == 2), value, separation == 1);
-            else
-                out = join(join(symbol, value, separation == 1), sign, separation == 2);
-        } else {
-            if (layout.signPosition == 1)
-                out = join(join(sign, value, separation == 2), symbol, separation == 1);
-            else // sign and symbol adjacent
-                out = join(join(value, symbol, separation == 1), sign, separation == 2);
+    if (parenthesised)
+        out += U'(';
+    if (symbolFirst) {
+        if (position == 1 || position == 3) {
+            out += sign;
+            if (separation == 2)
+                out += space;
         }
-        break;
-    case 3: // sign right before the symbol
-    case 4: // sign right after the symbol
-    {
-        const std::u32string marked = layout.signPosition == 3
-                                          ? join(sign, symbol, separation == 2)
-                                          : join(symbol, sign, separation == 2);
-        out = layout.symbolFirst ? join(marked, value, separation == 1)
-                                 : join(value, marked, separation == 1);
-        break;
+        out += symbol;
+        if (position == 4) {
+            if (separation == 2)
+                out += space;
+            out += sign;
+        }
+        if (separation == 1)
+            out += space;
+    } else if (position == 1) {
+        out += sign;
     }
+    out += value;
+    if (!symbolFirst) {
+        if (position == 3) {
+            if (separation == 1)
+                out += space;
+            out += sign;
+        }
+        if ((position == 3 && separation == 2) || (position != 3 && separation == 1))
+            out += space;
+        out += symbol;
+        if (position == 4) {
+            if (separation == 2)
+                out += space;
+            out += sign;
+        }
     }
-    return QString::fromStdU32String(out);
+    if (position == 2) {
+        if (separation == 2)
+            out += space;
+        out += sign;
+    }
+    if (parenthesised)
+        out += U')';
+
+    const size_t first = out.find_first_not_of(space);
+    if (first == std::u32string::npos)
+        return QString();
+    return QString::fromStdU32String(out.substr(first, out.find_last_not_of(space) - first + 1));
 }
 
 } // namespace
@@ -235,6 +277,8 @@ int CurrencyDecimals(const RegionalFormat &format)
 {
     if (const CLibraryConventions *conventions = format.conventions())
         return conventions->decimals;
+    if (const SystemCurrency *system = format.systemCurrency())
+        return system->decimals;
     const QLocale &currency = format.locale();
     // The count is not public; read it off an amount the locale writes. A plain symbol keeps
     // a currency symbol that holds the decimal separator ("kr.") out of the way.
@@ -271,9 +315,11 @@ QString CurrencyText(double amount, std::optional<int> decimals, const RegionalF
     double pattern = 0;
     std::from_chars(patternText.data(), patternText.data() + patternText.size(), pattern);
 
-    QString symbol = currency.currencySymbol(QLocale::CurrencySymbol);
+    // Qt's layout, with the system's currency where that replaces Qt's.
+    const SystemCurrency *system = format.systemCurrency();
+    QString symbol = system ? system->symbol : currency.currencySymbol(QLocale::CurrencySymbol);
     if (symbol.isEmpty())
-        symbol = currency.currencySymbol(QLocale::CurrencyIsoCode);
+        symbol = system ? system->isoCode : currency.currencySymbol(QLocale::CurrencyIsoCode);
     const QString standIn = QString::fromUcs4(&SymbolStandIn, 1);
     const std::u32string text =
         currency.toCurrencyString(pattern, standIn, places).toStdU32String();

@@ -65,12 +65,12 @@ std::optional<BoostFailure> Step(BoostLedger &ledger, BoostDisplay &display, con
 
     ledger = next;
     display.*kind.entry = NumberText(*points + kind.size, numbers);
-    display.*kind.expText = NumberText(*exp);
-    display.Label13 = NumberText(ledger.HpAdds);
-    display.Label14 = NumberText(ledger.MpAdds);
-    display.Label15 = NumberText(ledger.TotalAdds);
-    display.Label8 = NumberText(ledger.TotalExpNeeded);
-    display.*kind.gainedText = NumberText(ledger.*kind.gained);
+    display.*kind.expText = NumberText(*exp, numbers);
+    display.Label13 = NumberText(ledger.HpAdds, numbers);
+    display.Label14 = NumberText(ledger.MpAdds, numbers);
+    display.Label15 = NumberText(ledger.TotalAdds, numbers);
+    display.Label8 = NumberText(ledger.TotalExpNeeded, numbers);
+    display.*kind.gainedText = NumberText(ledger.*kind.gained, numbers);
     return std::nullopt;
 }
 
@@ -86,8 +86,9 @@ std::optional<BoostFailure> BoostLedger::AddMp(BoostDisplay &display, const Regi
     return Step(*this, display, MpKind, numbers);
 }
 
-void BoostLedger::ClearData(BoostDisplay &display)
+void BoostLedger::ClearData(BoostDisplay &display, const RegionalFormat &numbers)
 {
     display = BoostDisplay();
+    display.Text1 = display.Text2 = NumberText(qint32(0), numbers);
     *this = BoostLedger();
 }

@@ -58,7 +58,7 @@ struct BoostLedger
                                       const RegionalFormat &numbers = UserNumberLocale());
     std::optional<BoostFailure> AddMp(BoostDisplay &display,
                                       const RegionalFormat &numbers = UserNumberLocale());
-    void ClearData(BoostDisplay &display);
+    void ClearData(BoostDisplay &display, const RegionalFormat &numbers = UserNumberLocale());
 
     bool operator==(const BoostLedger &) const = default;
 };

@@ -369,7 +369,8 @@ void Form1::createControls()
     auto entry = [this](const char *name, int left, int top, int width, int height,
                         const char *spoken) {
         auto *line =
-            Placed(new QLineEdit(QStringLiteral("0"), this), name, left, top, width, height);
+            Placed(new QLineEdit(NumberText(qint32(0), this->numbers), this), name, left, top,
+                   width, height);
         line->setAccessibleName(QString::fromUtf8(spoken));
         line->installEventFilter(this); // shows its start when left
         return line;
@@ -448,7 +449,7 @@ void Form1::addMp()
 void Form1::clearData()
 {
     BoostDisplay texts;
-    ledger.ClearData(texts);
+    ledger.ClearData(texts, numbers);
     display(texts);
 }
 

@@ -4,12 +4,18 @@
 #include "nowarnings.h"
 #include "regionaltext.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <langinfo.h>
 #include <locale.h>
 #include <monetary.h>
 #include <thread>
@@ -33,7 +39,7 @@ QStringList SystemLocales()
 struct CLibraryView
 {
     bool found = false;
-    QString currencySymbol, monetaryDecimal, numericDecimal;
+    QString codeset, currencySymbol, isoCode, monetaryDecimal, numericDecimal;
     int fracDigits = 0;
     QString digits; // 1234567890 in the locale's output digits (printf's 'I' flag)
     QStringList amounts; // strfmon_l "%n" of Amounts
@@ -49,9 +55,14 @@ QString SpacesFolded(QString text)
     return text;
 }
 
+// What is read: everything, or only the ISO code, which is ASCII in every codeset and needs no
+// conversion. A conversion from a codeset such as EUC-JP loads the converter's module, whose
+// loading valgrind reports as a fault of the dynamic loader.
+enum class Reading { All, IsoCode };
+
 // localeconv answers for the calling thread's locale, so it runs on a thread of its own that
 // sets that locale; mbstowcs converts from the locale's codeset there too.
-CLibraryView ReadCLibrary(const QString &name)
+CLibraryView ReadCLibrary(const QString &name, Reading reading = Reading::All)
 {
     CLibraryView view;
     std::thread reader([&] {
@@ -67,6 +78,13 @@ CLibraryView ReadCLibrary(const QString &name)
         };
         const lconv *conventions = localeconv();
         view.found = true;
+        view.isoCode = QString::fromLatin1(conventions->int_curr_symbol).trimmed();
+        view.codeset = QString::fromLatin1(nl_langinfo(CODESET));
+        if (reading == Reading::IsoCode) {
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(locale);
+            return;
+        }
         view.currencySymbol = decode(conventions->currency_symbol);
         view.monetaryDecimal = decode(conventions->mon_decimal_point);
         view.numericDecimal = decode(conventions->decimal_point);
@@ -88,6 +106,30 @@ CLibraryView ReadCLibrary(const QString &name)
     });
     reader.join();
     return view;
+}
+
+// The scripts of the decimal digits in the texts, by their zero.
+QSet<char32_t> DigitScripts(const QStringList &texts)
+{
+    QSet<char32_t> zeros;
+    for (const QString &text : texts)
+        for (const char32_t c : text.toStdU32String())
+            if (QChar::category(c) == QChar::Number_DecimalDigit)
+                zeros.insert(c - char32_t(QChar::digitValue(c)));
+    return zeros;
+}
+
+// The current currencies as Debian's iso-codes lists them.
+QSet<QString> CurrentCurrencies()
+{
+    QFile file(QStringLiteral("/usr/share/iso-codes/json/iso_4217.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QSet<QString> codes;
+    for (const QJsonValue &entry :
+         QJsonDocument::fromJson(file.readAll()).object().value(u"4217").toArray())
+        codes.insert(entry.toObject().value(u"alpha_3").toString());
+    return codes;
 }
 
 QString Describe(const QString &name, const QString &text)
@@ -117,22 +159,74 @@ void TestEveryLocale::qtDataWhereQtHasTheLocale()
 {
     const QStringList names = SystemLocales();
     QVERIFY(!names.isEmpty());
+    const QSet<QString> current = CurrentCurrencies();
+    QVERIFY2(current.contains(u"EUR"_qs), "no ISO 4217 list from iso-codes");
     int qtLocales = 0;
+    QStringList replaced, kept, otherDigits;
     for (const QString &name : names) {
         if (!QtHasLocale(name))
             continue;
         ++qtLocales;
         const RegionalFormat format = FormatFromPosixName(name);
         QVERIFY2(!format.conventions(), qPrintable(name));
-        // Exactly what the Qt locale itself writes.
         const QLocale locale = LocaleFromPosixName(name);
+
+        // The C library's currency where it names another one and that one is current and
+        // national; Qt's otherwise.
+        const QString qtCode = locale.currencySymbol(QLocale::CurrencyIsoCode);
+        // The rest where it is needed: where the currencies differ, and for the digits in the
+        // locales of UTF-8.
+        CLibraryView system = ReadCLibrary(name, Reading::IsoCode);
+        const bool utf8 = system.codeset == u"UTF-8";
+        if (system.found && (system.isoCode != qtCode || utf8))
+            system = ReadCLibrary(name);
+        const bool replacing = system.found && !system.isoCode.isEmpty() && system.isoCode != qtCode
+                               && !system.isoCode.startsWith(u'X')
+                               && current.contains(system.isoCode);
+        QVERIFY2(
+            (format.systemCurrency() != nullptr) == replacing,
+            qPrintable(
+                QStringLiteral("%1: Qt %2, the C library %3").arg(name, qtCode, system.isoCode)));
+        if (system.found && system.isoCode != qtCode && !replacing)
+            kept << QStringLiteral("%1 (%2, the C library %3)").arg(name, qtCode, system.isoCode);
+        if (replacing) {
+            QCOMPARE(format.systemCurrency()->isoCode, system.isoCode);
+            QCOMPARE(SpacesFolded(format.systemCurrency()->symbol), system.currencySymbol);
+            replaced << QStringLiteral("%1: \"%2\" (%3) now \"%4\" (%5)")
+                            .arg(name, CurrencyText(9.95, std::nullopt, locale), qtCode,
+                                 CurrencyText(9.95, std::nullopt, format), system.isoCode);
+        }
+
         for (const double amount : Amounts) {
-            QCOMPARE(CurrencyText(amount, std::nullopt, format),
-                     CurrencyText(amount, std::nullopt, locale));
+            // Qt's locale as it writes it, with the C library's symbol for a replaced currency.
+            QString expected = CurrencyText(amount, 2, locale);
+            if (replacing) {
+                const QString symbol = format.systemCurrency()->symbol;
+                expected.replace(locale.currencySymbol(QLocale::CurrencySymbol),
+                                 symbol.isEmpty() ? system.isoCode : symbol);
+            } else {
+                QCOMPARE(CurrencyText(amount, std::nullopt, format),
+                         CurrencyText(amount, std::nullopt, locale));
+            }
+            QCOMPARE(CurrencyText(amount, 2, format), expected);
             QCOMPARE(NumberText(amount, format), NumberText(amount, locale));
         }
+
+        // One script of digits in numbers, counters and money.
+        const QStringList texts{NumberText(1234567.5, format), NumberText(qint32(-6250), format),
+                                CurrencyText(1234567.5, 2, format)};
+        QVERIFY2(DigitScripts(texts).size() == 1, qPrintable(name + u": "_qs + texts.join(u" | ")));
+        QVERIFY2(texts.front().contains(locale.decimalPoint()), qPrintable(name));
+        if (utf8 && system.found && DigitScripts(texts) != DigitScripts({system.digits}))
+            otherDigits << QStringLiteral("%1 (%2, the C library %3)")
+                               .arg(name, NumberText(qint32(123), format), system.digits.left(3));
     }
     qInfo("%d of %d system locales with Qt's data", qtLocales, int(names.size()));
+    qInfo("%d of them with the C library's currency in place of Qt's:\n%s", int(replaced.size()),
+          qPrintable(replaced.join(u'\n')));
+    qInfo("Qt's digits where the C library's are of another script: %s",
+          qPrintable(otherDigits.join(u", ")));
+    qInfo("Qt's currency kept where the C library names another: %s", qPrintable(kept.join(u", ")));
 }
 
 void TestEveryLocale::cLibraryDataWhereQtLacksIt()
@@ -175,6 +269,12 @@ void TestEveryLocale::cLibraryDataWhereQtLacksIt()
         if (NumberText(1234567890.0, format) != expected.digits)
             failures << Describe(name, NumberText(1234567890.0, format))
                             + QStringLiteral(", the C library's digits ") + expected.digits;
+        // One script of digits in numbers, counters and money.
+        if (const QStringList texts{NumberText(1234567.5, format),
+                                    NumberText(qint32(-6250), format),
+                                    CurrencyText(1234567.5, 2, format)};
+            DigitScripts(texts).size() != 1)
+            failures << name + QStringLiteral(": two scripts of digits in ") + texts.join(u" | ");
         if (CurrencyDecimals(format) != expected.fracDigits)
             failures << QStringLiteral("%1: %2 decimals, the C library %3")
                             .arg(name)

@@ -8,6 +8,7 @@
 
 using OptionalDouble = std::optional<double>;
 Q_DECLARE_METATYPE(OptionalDouble)
+Q_DECLARE_METATYPE(RegionalFormat)
 
 namespace {
 
@@ -36,6 +37,14 @@ private slots:
     void readLeadingNumber();
     void numberText_data();
     void numberText();
+    void wholeNumberText_data();
+    void wholeNumberText();
+    void numbersInTheDigitsOfMoney_data();
+    void numbersInTheDigitsOfMoney();
+    void systemCurrency_data();
+    void systemCurrency();
+    void currentNationalCurrency_data();
+    void currentNationalCurrency();
     void currencyText_data();
     void currencyText();
     void largestValuesReadBackFinite_data();
@@ -131,7 +140,22 @@ void TestRegionalText::readNumber_data()
         << QLocale(QLocale::Persian, QLocale::Iran) << "\u06f1\u06f0.\u06f5" << OptionalDouble(10.5);
     QTest::newRow("fr point is no decimal") << france << "10.5" << fails;
     QTest::newRow("eg ascii digits") << egypt << "123" << OptionalDouble(123);
-    QTest::newRow("us foreign digits") << US << "\u0661\u0662" << fails;
+    // The decimal digits of any script in every locale, one script within a number.
+    QTest::newRow("us arabic-indic digits") << US << "\u0661\u0662\u0663" << OptionalDouble(123);
+    QTest::newRow("in devanagari digits") << india << "\u0967\u0968\u0969" << OptionalDouble(123);
+    QTest::newRow("ir arabic-indic digits")
+        << QLocale(QLocale::Persian, QLocale::Iran) << "\u0661\u0662\u0663" << OptionalDouble(123);
+    QTest::newRow("de devanagari decimal") << Germany << "\u0967\u0968,\u096b" << OptionalDouble(12.5);
+    QTest::newRow("us grouped devanagari")
+        << US << "\u0967,\u0968\u0969\u096a" << OptionalDouble(1234);
+    QTest::newRow("us devanagari amount") << US << "$\u0967\u096f.\u096f\u0966" << OptionalDouble(19.9);
+    QTest::newRow("us fullwidth digits") << US << "\uff11\uff12" << OptionalDouble(12);
+    QTest::newRow("us digits beyond 16 bits") << US << "\U0001d7d9\U0001d7da" << OptionalDouble(12);
+    QTest::newRow("us two scripts") << US << "1\u0662\u0663" << fails;
+    QTest::newRow("eg two scripts") << egypt << "\u0661\u0662.5" << fails;
+    QTest::newRow("in two scripts across a group") << india << "\u0967,234" << fails;
+    QTest::newRow("us exponent in another script") << US << "1e\u0665" << fails;
+    QTest::newRow("us superscript is no digit") << US << "\u00b2" << fails;
     QTest::newRow("bidi marks") << US << "\u200e-12\u200f" << OptionalDouble(-12);
     QTest::newRow("unicode minus") << US << "\u221212" << OptionalDouble(-12);
     // clang-format on
@@ -209,6 +233,14 @@ void TestRegionalText::numberText_data()
     QTest::newRow("whole") << 100.0 << US << "100";
     QTest::newRow("fraction") << 62.5 << US << "62.5";
     QTest::newRow("de fraction") << 62.5 << Germany << "62,5";
+    // The digits and decimal separator the locale's money is written in.
+    QTest::newRow("eg own digits") << 62.5 << QLocale(QLocale::Arabic, QLocale::Egypt)
+                                   << "\u0666\u0662\u066b\u0665";
+    QTest::newRow("ir own digits") << -0.5 << QLocale(QLocale::Persian, QLocale::Iran)
+                                   << "-\u06f0\u066b\u06f5";
+    QTest::newRow("in ascii digits") << 62.5 << QLocale(QLocale::Hindi, QLocale::India) << "62.5";
+    QTest::newRow("eg exponent") << 1e15 << QLocale(QLocale::Arabic, QLocale::Egypt)
+                                 << "\u0661e+\u0661\u0665";
     QTest::newRow("no grouping") << 1234567.0 << Germany << "1234567";
     QTest::newRow("negative") << -10.5 << US << "-10.5";
     QTest::newRow("negative zero") << -0.0 << US << "0";
@@ -236,6 +268,129 @@ void TestRegionalText::numberText()
     QFETCH(QLocale, locale);
     QFETCH(QString, expected);
     QCOMPARE(NumberText(value, locale), expected);
+}
+
+void TestRegionalText::wholeNumberText_data()
+{
+    // clang-format off
+    QTest::addColumn<qint32>("value");
+    QTest::addColumn<RegionalFormat>("format");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("us") << 32767 << RegionalFormat(US) << "32767";
+    QTest::newRow("us negative") << qint32(-2147483647 - 1) << RegionalFormat(US) << "-2147483648";
+    QTest::newRow("eg own digits") << 6250 << RegionalFormat(QLocale(QLocale::Arabic, QLocale::Egypt))
+                                   << "\u0666\u0662\u0665\u0660";
+    QTest::newRow("anp own digits") << -6250 << FormatFromPosixName(QStringLiteral("anp_IN.UTF-8"))
+                                    << "-\u096c\u0968\u096b\u0966";
+    // clang-format on
+}
+
+void TestRegionalText::wholeNumberText()
+{
+    QFETCH(qint32, value);
+    QFETCH(RegionalFormat, format);
+    QFETCH(QString, expected);
+    QCOMPARE(NumberText(value, format), expected);
+}
+
+void TestRegionalText::numbersInTheDigitsOfMoney_data()
+{
+    QTest::addColumn<RegionalFormat>("format");
+    // Qt's data with native digits and with ASCII ones, the C library's with native digits.
+    QTest::newRow("ar_EG") << RegionalFormat(QLocale(QLocale::Arabic, QLocale::Egypt));
+    QTest::newRow("fa_IR") << RegionalFormat(QLocale(QLocale::Persian, QLocale::Iran));
+    QTest::newRow("ps_AF") << RegionalFormat(QLocale(QLocale::Pashto, QLocale::Afghanistan));
+    QTest::newRow("en_US") << RegionalFormat(US);
+    QTest::newRow("anp_IN") << FormatFromPosixName(QStringLiteral("anp_IN.UTF-8"));
+    QTest::newRow("shn_MM") << FormatFromPosixName(QStringLiteral("shn_MM.UTF-8"));
+}
+
+// Entries, readouts and amounts of one locale all in one script of digits.
+void TestRegionalText::numbersInTheDigitsOfMoney()
+{
+    QFETCH(RegionalFormat, format);
+    QSet<char32_t> zeros;
+    for (const QString &text : {NumberText(62.5, format), NumberText(qint32(6250), format),
+                                CurrencyText(19.9, 2, format)}) {
+        for (const char32_t c : text.toStdU32String())
+            if (QChar::category(c) == QChar::Number_DecimalDigit)
+                zeros.insert(c - char32_t(QChar::digitValue(c)));
+    }
+    QCOMPARE(zeros.size(), 1);
+    // The decimal separator of money goes with the digits of numbers too.
+    const QString number = NumberText(62.5, format);
+    const QString decimal = format.conventions() ? format.conventions()->numeric.decimal
+                                                 : format.locale().decimalPoint();
+    QVERIFY2(number.contains(decimal), qPrintable(number));
+    QCOMPARE(ReadNumber(number, format, format), OptionalDouble(62.5));
+}
+
+void TestRegionalText::systemCurrency_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("isoCode");
+    QTest::addColumn<bool>("replaced");
+
+    // The euro replaced Qt 6.4's kuna in 2023; the Latin-2 locale has no euro sign to show.
+    QTest::newRow("hr_HR euro") << "hr_HR.UTF-8" << "EUR" << true;
+    QTest::newRow("hr_HR latin-2") << "hr_HR" << "EUR" << true;
+    // The C library's currency there is withdrawn (BYR, VEF, TMM): Qt's stays.
+    QTest::newRow("be_BY withdrawn") << "be_BY.UTF-8" << "BYN" << false;
+    QTest::newRow("es_VE withdrawn") << "es_VE.UTF-8" << "VES" << false;
+    QTest::newRow("tk_TM withdrawn") << "tk_TM.UTF-8" << "TMT" << false;
+    QTest::newRow("en_US the same") << "en_US.UTF-8" << "USD" << false;
+    QTest::newRow("c locale") << "C.UTF-8" << "" << false;
+    // clang-format on
+}
+
+void TestRegionalText::systemCurrency()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, isoCode);
+    QFETCH(bool, replaced);
+    const RegionalFormat format = FormatFromPosixName(name);
+    QVERIFY(!format.conventions());
+    QCOMPARE(format.systemCurrency() != nullptr, replaced);
+    const QString code = replaced ? format.systemCurrency()->isoCode
+                                  : format.locale().currencySymbol(QLocale::CurrencyIsoCode);
+    QCOMPARE(code, isoCode);
+    const QString amount = CurrencyText(9.95, std::nullopt, format);
+    if (replaced) {
+        // Qt's layout, the C library's symbol.
+        QString expected = CurrencyText(9.95, 2, format.locale());
+        expected.replace(format.locale().currencySymbol(QLocale::CurrencySymbol),
+                         format.systemCurrency()->symbol);
+        QCOMPARE(amount, expected);
+    } else {
+        QCOMPARE(amount, CurrencyText(9.95, std::nullopt, format.locale()));
+    }
+    QCOMPARE(ReadNumber(amount, format, format), OptionalDouble(9.95));
+    if (!code.isEmpty())
+        QCOMPARE(ReadNumber(code + QStringLiteral(" 5"), format, format), OptionalDouble(5));
+}
+
+void TestRegionalText::currentNationalCurrency_data()
+{
+    QTest::addColumn<QString>("isoCode");
+    QTest::addColumn<bool>("current");
+
+    QTest::newRow("euro") << "EUR" << true;
+    QTest::newRow("belarusian rouble") << "BYN" << true;
+    QTest::newRow("withdrawn rouble") << "BYR" << false;
+    QTest::newRow("withdrawn bolivar") << "VEF" << false;
+    QTest::newRow("gold") << "XAU" << false;
+    QTest::newRow("special drawing right") << "XDR" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("lower case") << "eur" << false;
+}
+
+void TestRegionalText::currentNationalCurrency()
+{
+    QFETCH(QString, isoCode);
+    QFETCH(bool, current);
+    QCOMPARE(IsCurrentNationalCurrency(isoCode), current);
 }
 
 void TestRegionalText::currencyText_data()

@@ -21,7 +21,7 @@ std::optional<BoostFailure> Run(BoostLedger &ledger, BoostDisplay &display, cons
         else if (step == u"M")
             failure = ledger.AddMp(display, locale);
         else if (step == u"C")
-            ledger.ClearData(display);
+            ledger.ClearData(display, locale);
         else if (step.startsWith(u"1="))
             display.Text1 = step.mid(2).replace(u'_', u' ');
         else if (step.startsWith(u"2="))
@@ -50,6 +50,7 @@ private slots:
     void failedStepChangesNothing();
     void stepCountStopsAtLimit();
     void entryInRegionalFormat();
+    void oneScriptOfDigits();
 };
 
 void TestBoostLedger::init()
@@ -278,6 +279,24 @@ void TestBoostLedger::entryInRegionalFormat()
     QCOMPARE(Run(ledger, display, "H", germany), std::nullopt);
     QCOMPARE(display.Label10, "35500");
     QCOMPARE(Run(ledger, display, "1=10.5 H", germany), BoostFailure::HpNotANumber);
+}
+
+// Every text of the window in the locale's own digits: the entry, the readouts and the cleared
+// entries alike, never ASCII digits beside Arabic-Indic ones.
+void TestBoostLedger::oneScriptOfDigits()
+{
+    const QLocale egypt(QLocale::Arabic, QLocale::Egypt);
+    BoostLedger ledger;
+    BoostDisplay display;
+    QCOMPARE(Run(ledger, display, u"1=١٢٫٥ H M"_qs, egypt), std::nullopt);
+    QCOMPARE(display.Text1, u"٦٢٫٥"_qs); // 62.5
+    QCOMPARE(display.Label10, u"٦٢٥٠"_qs); // 6250
+    QCOMPARE(display.Text2, u"٢٥"_qs); // 25
+    QCOMPARE(display.Label8, u"٦٢٥٠"_qs);
+    QCOMPARE(display.Label15, u"٢"_qs);
+    QCOMPARE(Run(ledger, display, "C", egypt), std::nullopt);
+    QCOMPARE(display.Text1, u"٠"_qs);
+    QCOMPARE(display.Text2, u"٠"_qs);
 }
 
 QTEST_APPLESS_MAIN(TestBoostLedger)

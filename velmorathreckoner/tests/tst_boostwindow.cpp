@@ -563,7 +563,7 @@ void TestBoostWindow::badInput_data()
         {"beyond a double", "1e309", true},
         {"negative zero", "-0", false},
         {"10000 digits", longDigits, true},
-        {"devanagari digits", QString::fromUtf8("\u0967\u0968"), true},
+        {"devanagari digits", QString::fromUtf8("\u0967\u0968"), false},
         {"bidi marks", QString::fromUtf8("\u200f12\u200e"), false},
         {"number and junk", "12abc", true},
         {"pasted to the limit", pasted, true},

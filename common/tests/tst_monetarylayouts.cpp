@@ -1,0 +1,255 @@
+// Every layout the C library's LC_MONETARY can give an amount, against the C library itself: the
+// test builds one locale for each layout of a positive amount with localedef, each holding a
+// layout of a negative amount as well, and compares CurrencyText with strfmon_l "%n" there.
+#include "nowarnings.h"
+#include "regionaltext.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <locale.h>
+#include <monetary.h>
+
+namespace {
+
+// The sign fields: empty, the plain signs, and a word.
+const char *const PositiveSigns[] = {"", "+", "-", "CR"};
+const char *const NegativeSigns[] = {"", "+", "-", "DB"};
+
+// One layout of one sign of amount: struct lconv's cs_precedes, sep_by_space, sign_posn and the
+// sign string.
+struct Layout
+{
+    int precedes = 0;
+    int separation = 0;
+    int position = 0;
+    int sign = 0;
+};
+
+// 2 x 3 x 5 x 4 = 120 layouts for each sign of amount. The positive and the negative one are
+// numbered in different orders, so that every pair of sign strings meets across the locales.
+constexpr int LayoutCount = 120;
+
+Layout PositiveLayout(int index)
+{
+    return {.precedes = index / 60,
+            .separation = index / 20 % 3,
+            .position = index / 4 % 5,
+            .sign = index % 4};
+}
+
+Layout NegativeLayout(int index)
+{
+    return {.precedes = index / 15 % 2,
+            .separation = index / 5 % 3,
+            .position = index % 5,
+            .sign = index / 30};
+}
+
+// A name Qt has no locale for, so that the C library's data is used.
+QString LocaleName(int index)
+{
+    return QStringLiteral("li_NL@layout%1").arg(index);
+}
+
+QByteArray LocaleSource(int index)
+{
+    const Layout positive = PositiveLayout(index);
+    const Layout negative = NegativeLayout(index);
+    QByteArray source = "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
+                        "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \"\"\ngrouping -1\n"
+                        "END LC_NUMERIC\n"
+                        "LC_MONETARY\nint_curr_symbol \"EUR \"\ncurrency_symbol \"Kr\"\n"
+                        "mon_decimal_point \",\"\nmon_thousands_sep \".\"\nmon_grouping 3\n"
+                        "int_frac_digits 2\nfrac_digits 2\n";
+    source += QStringLiteral("positive_sign \"%1\"\nnegative_sign \"%2\"\n"
+                             "p_cs_precedes %3\np_sep_by_space %4\np_sign_posn %5\n"
+                             "n_cs_precedes %6\nn_sep_by_space %7\nn_sign_posn %8\n")
+                  .arg(PositiveSigns[positive.sign], NegativeSigns[negative.sign])
+                  .arg(positive.precedes)
+                  .arg(positive.separation)
+                  .arg(positive.position)
+                  .arg(negative.precedes)
+                  .arg(negative.separation)
+                  .arg(negative.position)
+                  .toLatin1();
+    source += "END LC_MONETARY\n";
+    return source;
+}
+
+QString Strfmon(const QString &name, double amount)
+{
+    const locale_t locale = newlocale(LC_ALL_MASK, name.toLatin1().constData(), locale_t(0));
+    if (locale == locale_t(0))
+        return QStringLiteral("<no locale>");
+    char buffer[200];
+    const ssize_t written = strfmon_l(buffer, sizeof buffer, locale, "%n", amount);
+    freelocale(locale);
+    return written < 0 ? QStringLiteral("<strfmon failed>") : QString::fromLatin1(buffer);
+}
+
+// A blank strfmon leaves at an end beside an empty sign is not part of the layout.
+QString Plain(const QString &text)
+{
+    QString plain = text;
+    plain.replace(u'\u00a0', u' ');
+    return plain.trimmed();
+}
+
+// The layout of the sign the text shows.
+QString Describe(int index, double amount, const QString &text)
+{
+    const bool negative = std::round(amount * 100) < 0;
+    const Layout layout = negative ? NegativeLayout(index) : PositiveLayout(index);
+    return QStringLiteral("%1 (cs_precedes %2, sep_by_space %3, sign_posn %4, sign \"%5\"), %6: "
+                          "\"%7\"")
+        .arg(LocaleName(index))
+        .arg(layout.precedes)
+        .arg(layout.separation)
+        .arg(layout.position)
+        .arg(negative ? NegativeSigns[layout.sign] : PositiveSigns[layout.sign])
+        .arg(amount, 0, 'f', 3)
+        .arg(text);
+}
+
+} // namespace
+
+class TestMonetaryLayouts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void layoutsAsTheCLibraryWritesThem_data();
+    void layoutsAsTheCLibraryWritesThem();
+    void positiveAmountsNeverReadNegative();
+    void everyAmountReadsBack();
+
+private:
+    QTemporaryDir locales;
+};
+
+void TestMonetaryLayouts::initTestCase()
+{
+    QVERIFY(locales.isValid());
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    QVERIFY2(!localedef.isEmpty(), "localedef is needed to build the locales");
+    // An ASCII character map keeps each locale to a few milliseconds; a UTF-8 one takes half a
+    // second.
+    QElapsedTimer timer;
+    timer.start();
+    for (int index = 0; index < LayoutCount; ++index) {
+        const QString source = locales.filePath(QStringLiteral("source%1").arg(index));
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(LocaleSource(index));
+        file.close();
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // -c: the categories left out (time, collation...) are only warned about, with status 1.
+        process.start(localedef,
+                      {QStringLiteral("-c"), QStringLiteral("-i"), source, QStringLiteral("-f"),
+                       QStringLiteral("ANSI_X3.4-1968"), locales.filePath(LocaleName(index))});
+        QVERIFY(process.waitForFinished());
+        const QByteArray output = process.readAll();
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() <= 1,
+                 output.constData());
+    }
+    qInfo("%d locales built in %lld ms", LayoutCount, qint64(timer.elapsed()));
+    // Where newlocale looks for locales: here the built ones alone, not the system's.
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    for (int index = 0; index < LayoutCount; ++index)
+        QVERIFY2(FormatFromPosixName(LocaleName(index)).conventions(),
+                 qPrintable(LocaleName(index)));
+}
+
+void TestMonetaryLayouts::init()
+{
+    FailOnAnyWarning();
+}
+
+void TestMonetaryLayouts::layoutsAsTheCLibraryWritesThem_data()
+{
+    QTest::addColumn<double>("amount");
+    // Grouped, plain, below one; none lies halfway between two shown amounts, where strfmon
+    // rounds the binary value and CurrencyText the decimal one.
+    QTest::newRow("grouped") << 1234567.891;
+    QTest::newRow("grouped negative") << -1234567.891;
+    QTest::newRow("plain") << 59.7;
+    QTest::newRow("plain negative") << -59.7;
+    QTest::newRow("below one") << 0.25;
+    QTest::newRow("below one negative") << -0.25;
+    QTest::newRow("zero") << 0.0;
+}
+
+// As strfmon writes it, but for a positive sign that would read as a minus ("-", or the negative
+// sign itself): a positive amount is written without it, as where the sign is empty.
+void TestMonetaryLayouts::layoutsAsTheCLibraryWritesThem()
+{
+    QFETCH(double, amount);
+    QStringList failures;
+    for (int index = 0; index < LayoutCount; ++index) {
+        const RegionalFormat format = FormatFromPosixName(LocaleName(index));
+        const Layout positive = PositiveLayout(index);
+        const QString negativeSign = NegativeSigns[NegativeLayout(index).sign];
+        const QString minus = negativeSign.isEmpty() ? QStringLiteral("-") : negativeSign;
+        const QString positiveSign = PositiveSigns[positive.sign];
+        const bool signDropped = positiveSign == u"-" || positiveSign == minus;
+        // The locale of the same positive layout with an empty positive sign.
+        const int reference = amount >= 0 && signDropped ? index - positive.sign : index;
+        const QString expected = Plain(Strfmon(LocaleName(reference), amount));
+        const QString actual = CurrencyText(amount, std::nullopt, format);
+        if (Plain(actual) != expected)
+            failures << Describe(index, amount, actual)
+                            + QStringLiteral(", strfmon \"%1\"").arg(expected);
+    }
+    for (const QString &failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
+}
+
+void TestMonetaryLayouts::positiveAmountsNeverReadNegative()
+{
+    QStringList failures;
+    for (int index = 0; index < LayoutCount; ++index) {
+        const RegionalFormat format = FormatFromPosixName(LocaleName(index));
+        const QString negativeSign = NegativeSigns[NegativeLayout(index).sign];
+        for (const double amount : {59.7, 0.0, -0.004}) {
+            const QString text = CurrencyText(amount, 2, format);
+            if (text.contains(u'(') || text.contains(u'-')
+                || (!negativeSign.isEmpty() && text.contains(negativeSign)))
+                failures << Describe(index, amount, text);
+        }
+    }
+    for (const QString &failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
+}
+
+void TestMonetaryLayouts::everyAmountReadsBack()
+{
+    QStringList failures;
+    for (int index = 0; index < LayoutCount; ++index) {
+        const RegionalFormat format = FormatFromPosixName(LocaleName(index));
+        for (const double amount : {1234567.891, -1234567.891, 9.95 * 0.5, -9.95 * 0.5, 0.0}) {
+            const QString text = CurrencyText(amount, 2, format);
+            const std::optional<double> read = ReadNumber(text, format, format);
+            if (!read || CurrencyText(*read, 2, format) != text
+                || std::fabs(*read - amount) > 0.005 + std::fabs(amount) * 1e-14)
+                failures << Describe(index, amount, text)
+                                + QStringLiteral(" reads as %1")
+                                      .arg(read ? QString::number(*read) : QStringLiteral("none"));
+        }
+    }
+    for (const QString &failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
+}
+
+QTEST_APPLESS_MAIN(TestMonetaryLayouts)
+#include "tst_monetarylayouts.moc"
