@@ -86,8 +86,7 @@ bool ApplyStyleWord(QString word, QFont &font)
     return false;
 }
 
-// The one colour a role takes in every group but the disabled one, where texts are muted
-// halfway towards their background.
+// Halfway between two colours: a text muted towards its background.
 QColor Mix(const QColor &a, const QColor &b)
 {
     return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
@@ -315,10 +314,8 @@ std::optional<QFont> FontOfDescription(const QString &description, const QFont &
         }
     }
     // Style words are read from the end, as Pango does, so that a family may hold such a word.
-    QFont styled = font;
-    while (!words.isEmpty() && ApplyStyleWord(words.constLast(), styled))
+    while (!words.isEmpty() && ApplyStyleWord(words.constLast(), font))
         words.removeLast();
-    font = styled;
     QStringList families;
     for (const QString &family : words.join(u' ').split(u',')) {
         if (!family.trimmed().isEmpty())
