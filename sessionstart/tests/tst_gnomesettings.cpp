@@ -451,8 +451,8 @@ void GnomeSettingsTest::takesGnomeFont()
     probe.process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("probe")});
     QVERIFY(probe.process.waitForFinished(20000));
     QCOMPARE(probe.process.exitCode(), 0);
-    const QString error = QString::fromUtf8(probe.process.readAllStandardError());
-    QVERIFY2(!error.contains(u"QDBus") && !error.contains(u"Warning"), qPrintable(error));
+    const QString said = QString::fromUtf8(probe.process.readAllStandardError());
+    QVERIFY2(said.isEmpty(), qPrintable(said));
     const QStringList got = QString::fromUtf8(probe.process.readAllStandardOutput()).trimmed().split(u'|');
     QCOMPARE(got.size(), 5);
     if (!family.isEmpty())
@@ -510,13 +510,15 @@ void GnomeSettingsTest::followsGnomeStyle()
     QVERIFY2(SetGnomeSettings(settings), "gsettings did not set GNOME's keys");
     Program started;
     started.process.setProcessEnvironment(SessionEnvironment(desktop, theme));
-    started.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString path = QStringLiteral(PROGRAMS_DIR "/%1/%1").arg(program);
     started.process.start(path, {});
     QVERIFY2(started.process.waitForStarted(), qPrintable(path));
     const QImage frame = FirstFrame(started.process.processId());
     QVERIFY2(!frame.isNull(), "the window did not show");
     QCOMPARE(GtkMapped(QStringLiteral("/proc/%1/maps").arg(started.process.processId())), gtk);
+    // Whatever the program said meanwhile: a window that shows says nothing.
+    const QString said = QString::fromUtf8(started.process.readAllStandardError());
+    QVERIFY2(said.isEmpty(), qPrintable(said));
     if (const std::optional<QString> folder = ShotsFolder())
         frame.save(QStringLiteral("%1/%2.png").arg(*folder, QString::fromLatin1(QTest::currentDataTag())));
     if (look == u"any")
