@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "accessibility.h"
 #include "fitting.h"
 #include "printing.h"
 #include "printwatch.h"
@@ -22,6 +23,10 @@
 #include <vector>
 
 namespace {
+
+// The program's name as its menu entry gives it: its messages' title. The window's own caption
+// stays "Form1".
+const QString ProgramName = QStringLiteral("Roster Tally");
 
 // Geometry is in twips, 15 to a device-independent pixel.
 constexpr int Twips = 15;
@@ -48,6 +53,7 @@ QPushButton *Button(const char *text, QWidget *parent)
 {
     auto *button = new QPushButton(QString::fromUtf8(text), parent);
     button->setAutoDefault(false);
+    PressOnReturn(button);
     return button;
 }
 
@@ -100,6 +106,7 @@ private:
 
 Form1::Form1(const RegionalFormat &currency, QWidget *parent) : QWidget(parent), currency(currency)
 {
+    ReportAsFrame(staticMetaObject);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     // The layout is fixed from the left, and the results read left to right in every locale.
@@ -230,6 +237,7 @@ void Form1::describeForScreenReaders()
         costLines[row]->setAccessibleDescription(tr("Cost of the character in row %1").arg(number));
     }
     TotalFee->setAccessibleDescription(tr("Total Fee:"));
+    Label3->setBuddy(TotalFee); // "Total Fee:" labels it
     PerCharacter->setAccessibleDescription(tr("The total fee shared among five characters"));
 }
 
@@ -326,6 +334,9 @@ void Form1::computeFees()
     const FeeProblems problems = ComputeFees(texts, currency);
     display(texts);
     report(problems);
+    if (!problems.any())
+        Announce(this, tr("Total Fee: %1. %2. The five cost lines are written.")
+                           .arg(texts.TotalFee, texts.PerCharacter));
 }
 
 // Each failure with what it tells the user and where it puts the focus; the first failure that
@@ -373,6 +384,7 @@ void Form1::clearEntries()
     FeeForm texts = form();
     ClearEntries(texts);
     display(texts);
+    Announce(this, tr("The form is clear."));
 }
 
 void Form1::printWindow()
@@ -457,7 +469,7 @@ void Form1::tell(const QString &text)
     untold.enqueue(text);
     if (!problem) {
         problem =
-            new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
+            new QMessageBox(QMessageBox::Warning, ProgramName, QString(), QMessageBox::Ok, this);
         problem->setWindowModality(Qt::WindowModal);
         // Messages quote what the user typed (a name), which is never markup.
         problem->setTextFormat(Qt::PlainText);

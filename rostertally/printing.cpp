@@ -12,17 +12,23 @@
 #include <atomic>
 #include <memory>
 
-struct PrintService
+namespace {
+
+struct Cups final : PrintService
 {
-    explicit PrintService(int &stop) : stop(stop) {}
+    explicit Cups(int &stop) : stop(stop) {}
+    ~Cups() override { httpClose(http); }
+
+    PrinterChoice choose() override;
+    PrintOutcome send(const QString &printer, const QByteArray &pdf, const QString &title) override;
+    JobState check(const PrintedJob &job, QString *problem) override;
+    JobState withdraw(const PrintedJob &job) override;
 
     int &stop;
     http_t *http = nullptr;
     std::chrono::steady_clock::time_point deadline;
     bool silent = false; // the last call gave up waiting for an answer
 };
-
-namespace {
 
 // The page is drawn at this resolution; the window's own is 96 device-independent pixels to the
 // inch, so the page shows it at its physical size.
@@ -53,14 +59,14 @@ QString Silent()
               "printing service is running, then click Print again.");
 }
 
-bool Stopping(const PrintService &service)
+bool Stopping(const Cups &service)
 {
     return std::atomic_ref<int>(service.stop).load() != 0;
 }
 
 int KeepWaiting(http_t *, void *data)
 {
-    auto &service = *static_cast<PrintService *>(data);
+    auto &service = *static_cast<Cups *>(data);
     if (Stopping(service))
         return 0;
     if (std::chrono::steady_clock::now() >= service.deadline) {
@@ -70,14 +76,14 @@ int KeepWaiting(http_t *, void *data)
     return 1;
 }
 
-void Close(PrintService &service)
+void Close(Cups &service)
 {
     httpClose(service.http);
     service.http = nullptr;
 }
 
 // Connects when there is no connection, and gives the next call its time to be answered.
-bool Ready(PrintService &service)
+bool Ready(Cups &service)
 {
     service.silent = false;
     service.deadline = std::chrono::steady_clock::now() + AnswerWithin;
@@ -95,19 +101,27 @@ bool Ready(PrintService &service)
 }
 
 // After a call without an answer the connection is in the middle of an exchange: the next call
-// starts on a new one.
-bool Answered(PrintService &service)
+// starts on a new one. cupsGetNamedDest calls every failure "not found", a lost connection too,
+// so the connection's own status is read beside the last error.
+bool Answered(Cups &service)
 {
-    if (!service.silent && !Stopping(service) && cupsLastError() != IPP_STATUS_ERROR_INTERNAL
+    if (!service.silent && !Stopping(service) && httpGetStatus(service.http) != HTTP_STATUS_ERROR
+        && cupsLastError() != IPP_STATUS_ERROR_INTERNAL
         && cupsLastError() != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
         return true;
     Close(service);
     return false;
 }
 
+// Why the last call, which Answered found unanswered, came to nothing.
+QString NoAnswer(const Cups &service)
+{
+    return service.silent ? Silent() : Unreachable();
+}
+
 using Response = std::unique_ptr<ipp_t, void (*)(ipp_t *)>;
 
-Response Ask(PrintService &service, ipp_t *request, const char *resource)
+Response Ask(Cups &service, ipp_t *request, const char *resource)
 {
     if (!Ready(service)) {
         ippDelete(request);
@@ -117,6 +131,20 @@ Response Ask(PrintService &service, ipp_t *request, const char *resource)
     if (!Answered(service))
         response.reset();
     return response;
+}
+
+// A request from this user about the printer or job at `uri`, for the attributes `wanted`.
+ipp_t *Request(ipp_op_t operation, const char *uriName, const QByteArray &uri,
+               std::initializer_list<const char *> wanted = {})
+{
+    ipp_t *request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    if (wanted.size() > 0)
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                      int(wanted.size()), nullptr, wanted.begin());
+    return request;
 }
 
 QByteArray Queue(const QString &printer)
@@ -161,38 +189,20 @@ QPageSize PaperOf(const char *media)
     return QPageSize(QSizeF(size->width / 100.0, size->length / 100.0), QPageSize::Millimeter);
 }
 
-PrintService *Connect(int &stop)
-{
-    return new PrintService(stop);
-}
-
-void Disconnect(PrintService *service)
-{
-    if (service)
-        Close(*service);
-    delete service;
-}
-
-PrinterChoice Choose(PrintService &service)
+PrinterChoice Cups::choose()
 {
     PrinterChoice choice;
-    if (!Ready(service)) {
+    if (!Ready(*this)) {
         choice.problem = Unreachable();
         return choice;
     }
     std::unique_ptr<cups_dest_t, void (*)(cups_dest_t *)> dest(
-        cupsGetNamedDest(service.http, nullptr, nullptr),
-        [](cups_dest_t *d) { cupsFreeDests(1, d); });
+        cupsGetNamedDest(http, nullptr, nullptr), [](cups_dest_t *d) { cupsFreeDests(1, d); });
     if (!dest) {
-        const ipp_status_t status = cupsLastError();
-        if (!Answered(service))
-            choice.problem = service.silent ? Silent() : Unreachable();
-        else if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND)
-            choice.problem = Tr("There is no default printer. Choose one in the system's printer "
-                                "settings, then click Print again.");
-        else
-            choice.problem = Tr("The print system named no printer (%1), so nothing was printed.")
-                                 .arg(QString::fromUtf8(cupsLastErrorString()));
+        choice.problem = Answered(*this)
+                             ? Tr("There is no default printer. Choose one in the system's "
+                                  "printer settings, then click Print again.")
+                             : NoAnswer(*this);
         return choice;
     }
     auto option = [&](const char *name) {
@@ -238,13 +248,10 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
 
 // As cupsCreateJob, which, when the service does not answer its first question, goes on to
 // look for the printer on the network through a connection of its own that waits a minute.
-int CreateJob(PrintService &service, const QByteArray &queue, const QByteArray &title)
+int CreateJob(Cups &service, const QByteArray &queue, const QByteArray &title)
 {
-    ipp_t *request = ippNewRequest(IPP_OP_CREATE_JOB);
-    const QByteArray uri = PrinterUri(QString::fromUtf8(queue));
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
+    ipp_t *request =
+        Request(IPP_OP_CREATE_JOB, "printer-uri", PrinterUri(QString::fromUtf8(queue)));
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
     const Response response = Ask(service, request, ("/printers/" + queue).constData());
     if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)
@@ -252,8 +259,7 @@ int CreateJob(PrintService &service, const QByteArray &queue, const QByteArray &
     return ippGetInteger(ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER), 0);
 }
 
-PrintOutcome Send(PrintService &service, const QString &printer, const QByteArray &pdf,
-                  const QString &jobTitle)
+PrintOutcome Cups::send(const QString &printer, const QByteArray &pdf, const QString &jobTitle)
 {
     // QPrinter hands its file to CUPS without looking at the answer, so a refused job would
     // pass for printed. The page goes to CUPS here instead, and every answer is read.
@@ -261,40 +267,34 @@ PrintOutcome Send(PrintService &service, const QString &printer, const QByteArra
     const QByteArray queue = Queue(printer);
     const QByteArray title = jobTitle.toUtf8();
     auto failed = [&] {
-        Answered(service);
-        outcome.problem = service.silent
-                              ? Silent()
-                              : Tr("The page could not be sent to the printer %1: %2")
-                                    .arg(printer, QString::fromUtf8(cupsLastErrorString()));
+        outcome.problem = Answered(*this)
+                              ? Tr("The page could not be sent to the printer %1: %2")
+                                    .arg(printer, QString::fromUtf8(cupsLastErrorString()))
+                              : NoAnswer(*this);
         return outcome;
     };
-    if (!Ready(service)) {
-        outcome.problem = Unreachable();
-        return outcome;
-    }
-    const int job = CreateJob(service, queue, title);
+    const int job = CreateJob(*this, queue, title);
     if (job == 0)
         return failed();
     outcome.job = {printer, job};
-    if (!Ready(service)
-        || cupsStartDocument(service.http, queue.constData(), job, title.constData(),
-                             CUPS_FORMAT_PDF, 1)
+    if (!Ready(*this)
+        || cupsStartDocument(http, queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1)
                != HTTP_STATUS_CONTINUE)
         return failed();
     for (qsizetype at = 0; at < pdf.size(); at += PieceSize) {
         const qsizetype length = std::min(PieceSize, pdf.size() - at);
-        if (!Ready(service)
-            || cupsWriteRequestData(service.http, pdf.constData() + at, size_t(length))
+        if (!Ready(*this)
+            || cupsWriteRequestData(http, pdf.constData() + at, size_t(length))
                    != HTTP_STATUS_CONTINUE)
             return failed();
     }
-    if (!Ready(service))
+    if (!Ready(*this))
         return failed();
-    const ipp_status_t finished = cupsFinishDocument(service.http, queue.constData());
+    const ipp_status_t finished = cupsFinishDocument(http, queue.constData());
     // Without an answer cupsFinishDocument gives the status of the request before: the page is
     // with the service, but whether it takes it is not known.
-    if (service.silent) {
-        Answered(service);
+    if (silent) {
+        Answered(*this);
         outcome.unanswered = true;
         return outcome;
     }
@@ -303,37 +303,44 @@ PrintOutcome Send(PrintService &service, const QString &printer, const QByteArra
     return outcome;
 }
 
-Response JobAttributes(PrintService &service, const PrintedJob &job)
+Response JobAttributes(Cups &service, const PrintedJob &job)
 {
-    ipp_t *request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(job.id);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    const char *const wanted[] = {"job-state", "job-state-reasons", "job-state-message",
-                                  "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
-    return Ask(service, request, "/");
+    return Ask(service,
+               Request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri",
+                       "ipp://localhost/jobs/" + QByteArray::number(job.id),
+                       {"job-state", "job-state-reasons", "job-state-message",
+                        "job-printer-state-message"}),
+               "/");
 }
 
-int StateOf(ipp_t *response)
+// Printed, Cancelled, Forgotten, or Going for a job that is not over; Silent without an answer.
+JobState StateOf(const Response &response)
 {
-    return ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
-}
-
-JobProgress Check(PrintService &service, const PrintedJob &job, QString *problem)
-{
-    const Response response = JobAttributes(service, job);
     if (!response)
-        return JobProgress::Silent;
+        return JobState::Silent;
+    // Gone from the service's history while it was followed (purged, or lost when the service
+    // started again): nothing tells whether it printed.
     if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
-        return JobProgress::Done; // gone from the service's history, so no longer its concern
-    const int state = StateOf(response.get());
-    if (state == IPP_JSTATE_COMPLETED)
-        return JobProgress::Done;
-    if (state == IPP_JSTATE_CANCELED)
-        return JobProgress::Cancelled;
+        return JobState::Forgotten;
+    switch (ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0)) {
+    case IPP_JSTATE_COMPLETED:
+        return JobState::Printed;
+    case IPP_JSTATE_CANCELED:
+    case IPP_JSTATE_ABORTED:
+        return JobState::Cancelled;
+    default:
+        return JobState::Going;
+    }
+}
+
+JobState Cups::check(const PrintedJob &job, QString *problem)
+{
+    const Response response = JobAttributes(*this, job);
+    const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
+    // An aborted job is a failure to tell, not a cancel by someone else.
+    if (const JobState known = StateOf(response);
+        known != JobState::Going && state != IPP_JSTATE_ABORTED)
+        return known;
 
     // A device that fails stops the printer, holds the job back for a retry or aborts it:
     // which one is the printer's error policy.
@@ -348,20 +355,17 @@ JobProgress Check(PrintService &service, const PrintedJob &job, QString *problem
             reasons << QString::fromLatin1(reason);
     }
 
-    ipp_t *printerRequest = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    const QByteArray uri = PrinterUri(job.printer);
-    ippAddString(printerRequest, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 uri.constData());
-    const char *const wanted[] = {"printer-state", "printer-state-message"};
-    ippAddStrings(printerRequest, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
-    const Response printer = Ask(service, printerRequest, "/");
+    const Response printer =
+        Ask(*this,
+            Request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", PrinterUri(job.printer),
+                    {"printer-state", "printer-state-message"}),
+            "/");
     if (!printer)
-        return JobProgress::Silent;
+        return JobState::Silent;
     troubled |= ippGetInteger(ippFindAttribute(printer.get(), "printer-state", IPP_TAG_ENUM), 0)
                 == IPP_PSTATE_STOPPED;
     if (!troubled)
-        return JobProgress::Waiting;
+        return JobState::Going;
 
     // The printer's own words first; its keywords only where it gave none.
     QString why = Text(printer.get(), "printer-state-message");
@@ -376,35 +380,29 @@ JobProgress Check(PrintService &service, const PrintedJob &job, QString *problem
                    : Tr("The printer %1 could not print the page (%2). The page was taken back; "
                         "once the printer works again, click Print again.")
                          .arg(job.printer, why);
-    return JobProgress::Failed;
+    return JobState::Failed;
 }
 
-Withdrawal Withdraw(PrintService &service, const PrintedJob &job)
+JobState Cups::withdraw(const PrintedJob &job)
 {
-    if (!Ready(service))
-        return Withdrawal::Unknown;
+    if (!Ready(*this))
+        return JobState::Silent;
     // Refused for a job that is already over; what it became is read below either way.
-    cupsCancelJob2(service.http, Queue(job.printer).constData(), job.id, 0);
-    if (!Answered(service))
-        return Withdrawal::Unknown;
-    const Response response = JobAttributes(service, job);
-    if (!response)
-        return Withdrawal::Unknown;
-    switch (StateOf(response.get())) {
-    case IPP_JSTATE_CANCELED:
-    case IPP_JSTATE_ABORTED:
-        return Withdrawal::Withdrawn;
-    case IPP_JSTATE_COMPLETED:
-        return Withdrawal::Printed;
-    default:
-        return Withdrawal::Unknown;
-    }
+    cupsCancelJob2(http, Queue(job.printer).constData(), job.id, 0);
+    if (!Answered(*this))
+        return JobState::Silent;
+    return StateOf(JobAttributes(*this, job));
 }
 
 } // namespace
 
 extern "C" Q_DECL_EXPORT const Printing *RostertallyPrinting()
 {
-    static const Printing printing{Connect, Disconnect, Choose, PageOf, Send, Check, Withdraw};
+    static const Printing printing{
+        .connect = [](int &stop) -> std::unique_ptr<PrintService> {
+            return std::make_unique<Cups>(stop);
+        },
+        .page = PageOf,
+    };
     return &printing;
 }

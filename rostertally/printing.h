@@ -5,14 +5,10 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QWidget;
-
-// A connection to the print service, used by one thread at a time. Every call through it gives
-// up once the service has stayed silent for `AnswerWithin`, and at once when its stop flag is
-// set, so that the thread that waits on it can always be ended.
-struct PrintService;
 
 // Long enough for a busy print service to answer one request, short enough that a user who
 // clicked Print hears that nothing is happening before wondering.
@@ -42,44 +38,52 @@ struct PrintOutcome
     bool unanswered = false; // the page went out whole, and the service said nothing to it
 };
 
-enum class JobProgress {
-    Waiting,
-    Done, // printed, or gone from the service's history
-    Cancelled, // by someone else
+// What has become of a job, as far as the print service tells.
+enum class JobState {
+    Going, // not over yet
+    Printed,
+    Cancelled,
     Failed, // will not print as it is: withdraw it
+    Forgotten, // the service no longer knows it: whether it printed cannot be told
     Silent, // the service did not answer: nothing is known
 };
 
-enum class Withdrawal { Withdrawn, Printed, Unknown };
+// A connection to the print service, used by one thread at a time. Every call through it gives
+// up once the service has stayed silent for `AnswerWithin`, and at once when its stop flag is
+// set, so that the thread that waits on it can always be ended.
+class PrintService
+{
+public:
+    virtual ~PrintService() = default;
+
+    // The default printer, and the paper it takes. A printer that is paused is no choice.
+    virtual PrinterChoice choose() = 0;
+
+    virtual PrintOutcome send(const QString &printer, const QByteArray &pdf,
+                              const QString &title) = 0;
+
+    // A job that waits for a printer that has stopped has failed: `problem` then says what
+    // stopped it, in the printer's own words where it has any.
+    virtual JobState check(const PrintedJob &job, QString *problem) = 0;
+
+    // Cancels the job and reads back what it became.
+    virtual JobState withdraw(const PrintedJob &job) = 0;
+};
 
 // Printing lives in a module of its own, loaded on the first "&Print": Qt's PDF writer and
 // libcups with its libraries take the start some milliseconds and megabytes that the first
-// frame does not need. Only `page` runs on the window's thread; everything that talks to the
-// print service runs on a thread of its own (see PrintWatch).
+// frame does not need. Only `page` runs on the window's thread; the service is used on a thread
+// of its own (see PrintWatch).
 struct Printing
 {
     // `stop` is read by libcups itself while it connects, so it is an int: set it (through
     // std::atomic_ref) to end every call on the connection within a tenth of a second.
-    PrintService *(*connect)(int &stop);
-    void (*disconnect)(PrintService *service);
-
-    // The default printer, and the paper it takes. A printer that is paused is no choice.
-    PrinterChoice (*choose)(PrintService &service);
+    std::unique_ptr<PrintService> (*connect)(int &stop);
 
     // An image of the widget, as it shows now, as one page of PDF: at the widget's physical size
     // (96 device-independent pixels to the inch), with its text drawn at the printer's
     // resolution. On the widget's thread.
     QByteArray (*page)(QWidget &widget, const QPageSize &paper, const QString &title);
-
-    PrintOutcome (*send)(PrintService &service, const QString &printer, const QByteArray &pdf,
-                         const QString &title);
-
-    // What has become of a job so far. A job that waits for a printer that has stopped has
-    // failed: `problem` then says what stopped it, in the printer's own words where it has any.
-    JobProgress (*check)(PrintService &service, const PrintedJob &job, QString *problem);
-
-    // Cancels the job and reads back that it is over.
-    Withdrawal (*withdraw)(PrintService &service, const PrintedJob &job);
 };
 
 // The printing module, loaded on first use; null with the reason in `error` when it cannot be.

@@ -7,31 +7,20 @@
 
 namespace {
 
-QString StoppedAnswering(const QString &printer)
-{
-    return QCoreApplication::translate(
-               "Printing",
-               "The print service has stopped answering while it holds the page for the printer "
-               "%1, so it is not known whether the page will print. If it cannot be printed, "
-               "this window says so once the service answers again.")
-        .arg(printer);
-}
-
-QString PrintedAfterAll(const QString &printer)
-{
-    return QCoreApplication::translate(
-               "Printing", "The print service has answered again, and the printer %1 has "
-                           "printed the page after all.")
-        .arg(printer);
-}
-
-QString NotPrinted(const QString &printer)
-{
-    return QCoreApplication::translate(
-               "Printing", "The print service has answered again: the page for the printer %1 "
-                           "was cancelled and not printed. Click Print again to print it.")
-        .arg(printer);
-}
+// What is told of a job for the printer %1 after it went out.
+constexpr const char *StoppedAnswering = QT_TRANSLATE_NOOP(
+    "Printing", "The print service has stopped answering while it holds the page for the printer "
+                "%1, so it is not known whether the page will print. If it cannot be printed, "
+                "this window says so once the service answers again.");
+constexpr const char *PrintedAfterAll = QT_TRANSLATE_NOOP(
+    "Printing",
+    "The print service has answered again, and the printer %1 has printed the page after all.");
+constexpr const char *NotPrinted = QT_TRANSLATE_NOOP(
+    "Printing", "The print service has answered again: the page for the printer %1 was "
+                "cancelled and not printed. Click Print again to print it.");
+constexpr const char *Forgotten = QT_TRANSLATE_NOOP(
+    "Printing", "The print service no longer knows the page for the printer %1, so it may not "
+                "have printed; look at the printer. If the page is not there, click Print again.");
 
 } // namespace
 
@@ -42,34 +31,28 @@ class PrintWorker : public QObject
     Q_OBJECT
 
 public:
-    PrintWorker(const Printing &printing, int &stop)
-        : printing(printing),
-          stop(stop),
-          service(printing.connect(stop))
+    PrintWorker(const Printing &printing, int &stop) : stop(stop), service(printing.connect(stop))
     {
         timer.setInterval(PrintWatch::CheckEvery);
         connect(&timer, &QTimer::timeout, this, &PrintWorker::follow);
     }
-    ~PrintWorker() override { printing.disconnect(service); }
 
-    void choose() { emit chosen(printing.choose(*service)); }
+    void choose() { emit chosen(service->choose()); }
 
     void send(const QString &printer, const QByteArray &pdf, const QString &title)
     {
-        const PrintOutcome outcome = printing.send(*service, printer, pdf, title);
+        const PrintOutcome outcome = service->send(printer, pdf, title);
         if (outcome.problem)
             emit told(*outcome.problem);
         if (outcome.job.id == 0)
-            return;
+            return emit finished();
         // A job whose page could not follow is withdrawn: the user has been told it was not
         // printed, which stays true unless the service, once it answers, printed it first.
-        Followed followed;
-        followed.job = outcome.job;
-        followed.withdrawing = followed.toldNotPrinted = outcome.problem.has_value();
-        if (outcome.unanswered) {
-            followed.toldSilent = followed.toldUnknown = true;
-            emit told(StoppedAnswering(outcome.job.printer));
-        }
+        Followed followed{.job = outcome.job, .withdrawing = outcome.problem.has_value()};
+        if (outcome.problem)
+            followed.told = Told::NotPrinted;
+        if (outcome.unanswered)
+            silent(followed);
         jobs.push_back(followed);
         timer.start();
     }
@@ -77,82 +60,94 @@ public:
 signals:
     void chosen(const PrinterChoice &choice);
     void told(const QString &message);
+    void finished();
 
 private:
+    // What the user was last told of a job, so that only news is told.
+    enum class Told {
+        Nothing, // it is printing, as far as the user knows
+        NotPrinted, // its page could not follow
+        Unknown, // it may or may not print
+    };
+
     struct Followed
     {
         PrintedJob job;
         bool withdrawing = false;
-        QString failure; // told once the job is sure not to print
-        bool toldSilent = false;
-        bool toldNotPrinted = false; // its page could not follow, and the user was told so
-        bool toldUnknown = false; // the user was told it may or may not print
+        QString failure = {}; // told once the job is sure not to print
+        Told told = Told::Nothing;
+        bool silenceTold = false; // the service's present silence
     };
-
-    bool stopping() const { return std::atomic_ref<int>(stop).load() != 0; }
 
     // False while the job is still to be followed.
     bool over(Followed &followed)
     {
-        if (!followed.withdrawing) {
-            QString problem;
-            switch (printing.check(*service, followed.job, &problem)) {
-            case JobProgress::Waiting:
-                followed.toldSilent = false;
-                return false;
-            case JobProgress::Done:
-                return true;
-            case JobProgress::Cancelled:
-                if (followed.toldUnknown)
-                    emit told(NotPrinted(followed.job.printer));
-                return true;
-            case JobProgress::Silent:
-                return silent(followed);
-            case JobProgress::Failed:
-                followed.withdrawing = true;
-                followed.failure = problem;
-                break;
-            }
+        JobState state = JobState::Failed; // until the service confirms it withdrawn
+        if (!followed.withdrawing)
+            state = service->check(followed.job, &followed.failure);
+        if (state == JobState::Failed) {
+            followed.withdrawing = true;
+            state = service->withdraw(followed.job);
         }
-        switch (printing.withdraw(*service, followed.job)) {
-        case Withdrawal::Withdrawn:
-            // Said only now: "taken back" is true once the service has the job cancelled.
+        switch (state) {
+        case JobState::Going:
+            followed.silenceTold = false;
+            return false;
+        case JobState::Failed:
+        case JobState::Silent:
+            return silent(followed);
+        case JobState::Printed:
+            // Only a page the user was told had not gone out: one that failed is told nothing.
+            if (followed.told == Told::NotPrinted)
+                tell(PrintedAfterAll, followed);
+            return true;
+        case JobState::Cancelled:
+            // "Taken back" is said only now, once the service has the job cancelled.
             if (!followed.failure.isEmpty())
                 emit told(followed.failure);
+            else if (followed.told == Told::Unknown)
+                tell(NotPrinted, followed);
             return true;
-        case Withdrawal::Printed:
-            // Only a page the user was told had not gone out: one that failed is told nothing.
-            if (followed.toldNotPrinted)
-                emit told(PrintedAfterAll(followed.job.printer));
+        case JobState::Forgotten:
+            tell(Forgotten, followed);
             return true;
-        case Withdrawal::Unknown:
-            return silent(followed);
         }
         return false;
+    }
+
+    void tell(const char *text, const Followed &followed)
+    {
+        emit told(QCoreApplication::translate("Printing", text).arg(followed.job.printer));
     }
 
     bool silent(Followed &followed)
     {
         // Only a job the user believes to be printing needs the word; one being withdrawn was
         // told about already, or is told about once withdrawn.
-        if (!followed.withdrawing && !followed.toldSilent && !stopping()) {
-            followed.toldSilent = followed.toldUnknown = true;
-            emit told(StoppedAnswering(followed.job.printer));
+        if (!followed.withdrawing && !followed.silenceTold && !std::atomic_ref<int>(stop).load()) {
+            followed.silenceTold = true;
+            followed.told = Told::Unknown;
+            tell(StoppedAnswering, followed);
         }
         return false;
     }
 
     void follow()
     {
-        for (auto it = jobs.begin(); it != jobs.end() && !stopping();)
-            it = over(*it) ? jobs.erase(it) : it + 1;
+        for (auto it = jobs.begin(); it != jobs.end() && !std::atomic_ref<int>(stop).load();) {
+            if (!over(*it)) {
+                ++it;
+                continue;
+            }
+            it = jobs.erase(it);
+            emit finished();
+        }
         if (jobs.empty())
             timer.stop();
     }
 
-    const Printing &printing;
     int &stop;
-    PrintService *service;
+    std::unique_ptr<PrintService> service;
     std::vector<Followed> jobs;
     QTimer timer{this}; // moves to the print thread with its worker
 };
@@ -181,6 +176,7 @@ void PrintWatch::print(const Printing &printing, const QString &title, Render re
         connect(&thread, &QThread::finished, worker, &QObject::deleteLater);
         connect(worker, &PrintWorker::chosen, this, &PrintWatch::chosen);
         connect(worker, &PrintWorker::told, this, &PrintWatch::told);
+        connect(worker, &PrintWorker::finished, this, &PrintWatch::finished);
         thread.start();
     }
     pending.push_back({title, std::move(render)});
@@ -191,8 +187,10 @@ void PrintWatch::chosen(const PrinterChoice &choice)
 {
     const Pending asked = std::move(pending.front());
     pending.pop_front();
-    if (choice.problem)
-        return emit told(*choice.problem);
+    if (choice.problem) {
+        emit told(*choice.problem);
+        return emit finished();
+    }
     const QByteArray pdf = asked.render(choice.paper);
     QMetaObject::invokeMethod(
         worker,

@@ -38,6 +38,8 @@ public:
 
 signals:
     void told(const QString &message);
+    // One print is over: nothing more will be told of it.
+    void finished();
 
 private:
     void chosen(const PrinterChoice &choice);

@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "accessibility.h"
 #include "pictures.h"
 
 #include <QFocusEvent>
@@ -20,53 +21,35 @@
 
 namespace {
 
+// The program's name as its menu entry gives it: its messages' title.
+const QString ProgramName = QStringLiteral("Velmorath Reckoner");
+
 // Geometry is in twips, 15 to a device-independent pixel.
 constexpr int Twips = 15;
 constexpr int ClientWidth = 9120, ClientHeight = 5040; // twips
 
-// The system's colour roles by their classic index.
-enum class SystemColour {
-    Default = 0, // the control's own
-    WindowFrame = 6,
-    MenuText = 7,
-    WindowText = 8,
-    HighlightText = 14,
-    ButtonFace = 15,
-    ButtonText = 18,
-};
-
-// The roles a control's classic pair of system colours is drawn in. Each pair is drawn as a pair
-// of roles that every colour scheme makes readable together, not colour by colour: a scheme only
-// promises that a text role reads on its own background. The captions' pair, a text colour
-// behind highlight text, is black behind white in the standard scheme; the role that is black
-// there is the view's text, so the captions are the view turned round, text behind base. That
-// keeps the window black with white captions in a light scheme, and readable in a dark or
-// high-contrast one, where the classic text colours are light and highlight text is light too
-// (mapped colour by colour, a dark scheme's captions are white on white: contrast 1 : 1); turned
-// round, a dark scheme's captions are its dark view colour on its light text colour. The
-// window's background, the window-frame colour, is the captions' background, so that the
-// captions stand on it as one block.
+// The roles the classic system colours are drawn in, as pairs that every colour scheme
+// makes readable together, not colour by colour: a scheme only promises that a text role reads on
+// its own background. Mapped colour by colour, a dark scheme's captions, highlight text on a
+// classic text colour, would be white on white (contrast 1 : 1).
 struct Roles
 {
     QPalette::ColorRole back, fore;
 };
 
-Roles RolesFor(SystemColour back, SystemColour fore)
+// The readouts, button text on button face: the button's pair.
+constexpr Roles ReadoutRoles{QPalette::Button, QPalette::ButtonText};
+
+// The window and its captions are one panel: the window-frame colour behind the window, and
+// behind the captions menu text, window frame, window text or button text, all black in the
+// standard scheme, with highlight text, white there. It is drawn in the view's two colours, the
+// darker behind and the lighter for the captions: a dark panel with light captions in every
+// scheme, and in the standard one the black window with white captions it always was.
+Roles PanelRoles(const QPalette &palette)
 {
-    if (back == SystemColour::ButtonFace && fore == SystemColour::ButtonText)
-        return {QPalette::Button, QPalette::ButtonText};
-    switch (back) {
-    case SystemColour::WindowFrame:
-    case SystemColour::MenuText:
-    case SystemColour::WindowText:
-    case SystemColour::ButtonText:
-        if (fore == SystemColour::HighlightText)
-            return {QPalette::Text, QPalette::Base};
-        break;
-    default:
-        break;
-    }
-    Q_UNREACHABLE();
+    if (qGray(palette.color(QPalette::Text).rgb()) <= qGray(palette.color(QPalette::Base).rgb()))
+        return {QPalette::Text, QPalette::Base};
+    return {QPalette::Base, QPalette::Text};
 }
 
 // Texts keep the user's font where they fit their fixed-size controls. Where one would be cut
@@ -232,12 +215,15 @@ Widget *Placed(Widget *control, const char *name, int left, int top, int width, 
     return control;
 }
 
-void Colour(QWidget *control, SystemColour back, SystemColour fore)
+// Unchanged roles are left alone: setting one sends the window a palette change, which colours
+// the panel again.
+void Colour(QWidget *control, Roles roles)
 {
-    const Roles roles = RolesFor(back, fore);
     control->setAutoFillBackground(true);
-    control->setBackgroundRole(roles.back);
-    control->setForegroundRole(roles.fore);
+    if (control->backgroundRole() != roles.back)
+        control->setBackgroundRole(roles.back);
+    if (control->foregroundRole() != roles.fore)
+        control->setForegroundRole(roles.fore);
 }
 
 // What the numbers in a failure's sentence are, in the order of their placeholders.
@@ -313,14 +299,14 @@ void ShowStart(QLineEdit *entry)
 
 Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), numbers(numbers)
 {
+    ReportAsFrame(staticMetaObject);
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Velmorath Reckoner"));
+    setWindowTitle(ProgramName);
     setFixedSize(ClientWidth / Twips, ClientHeight / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setAutoFillBackground(true);
-    setBackgroundRole(RolesFor(SystemColour::WindowFrame, SystemColour::HighlightText).back);
 
     createControls();
+    colourPanel();
     // The window reads as one size: the fixed texts share the largest that fits them all. The
     // entries take it too, and each readout is fitted from it on its own as its value changes.
     Fit(font(),
@@ -343,14 +329,13 @@ Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), 
 
 void Form1::createControls()
 {
-    using enum SystemColour;
-    // Each caption names its row, in highlight text on a classic text colour (see RolesFor).
+    // Each caption names its row, on the panel (see PanelRoles).
     auto caption = [this](const char *name, int left, int top, int width, int height,
-                          const char *text, SystemColour back) {
+                          const char *text) {
         auto *label =
             Placed(new QLabel(QString::fromUtf8(text), this), name, left, top, width, height);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        Colour(label, back, HighlightText);
+        captions.append(label);
         return label;
     };
     // A readout's accessible name is the value it shows; its description says what that is.
@@ -363,7 +348,7 @@ void Form1::createControls()
         // keyboard, which would make each readout a stop for Tab.
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setAccessibleDescription(QString::fromUtf8(spoken));
-        Colour(label, ButtonFace, ButtonText);
+        Colour(label, ReadoutRoles);
         return label;
     };
     auto entry = [this](const char *name, int left, int top, int width, int height,
@@ -380,6 +365,7 @@ void Form1::createControls()
         auto *push =
             Placed(new QPushButton(QString::fromUtf8(text), this), name, left, top, width, height);
         push->setAutoDefault(false);
+        PressOnReturn(push);
         return push;
     };
     // Shown at its own size from the top left; the banner is the GIF's first frame, still.
@@ -392,13 +378,13 @@ void Form1::createControls()
         return label;
     };
 
-    Label1 = caption("Label1", 480, 240, 975, 255, "HP GAINED", MenuText);
-    Label2 = caption("Label2", 480, 600, 975, 255, "MP GAINED", WindowFrame);
-    Label3 = caption("Label3", 480, 960, 1695, 255, "EXP NEEDED FOR HP", WindowText);
-    Label4 = caption("Label4", 480, 1320, 1695, 255, "EXP NEEDED FOR MP", ButtonText);
-    Label5 = caption("Label5", 480, 1680, 1695, 255, "TOTAL EXP NEEDED", ButtonText);
-    Label6 = caption("Label6", 480, 2040, 1695, 255, "CURRENT HP", ButtonText);
-    Label7 = caption("Label7", 480, 2400, 1695, 255, "CURRENT MP", ButtonText);
+    Label1 = caption("Label1", 480, 240, 975, 255, "HP GAINED");
+    Label2 = caption("Label2", 480, 600, 975, 255, "MP GAINED");
+    Label3 = caption("Label3", 480, 960, 1695, 255, "EXP NEEDED FOR HP");
+    Label4 = caption("Label4", 480, 1320, 1695, 255, "EXP NEEDED FOR MP");
+    Label5 = caption("Label5", 480, 1680, 1695, 255, "TOTAL EXP NEEDED");
+    Label6 = caption("Label6", 480, 2040, 1695, 255, "CURRENT HP");
+    Label7 = caption("Label7", 480, 2400, 1695, 255, "CURRENT MP");
     Label12 = readout("Label12", 3000, 240, 1095, 255, "HP GAINED");
     Label11 = readout("Label11", 3000, 600, 1095, 255, "MP GAINED");
     Label10 = readout("Label10", 3000, 960, 1095, 255, "EXP NEEDED FOR HP");
@@ -412,10 +398,45 @@ void Form1::createControls()
     Command1 = button("Command1", 1440, 2880, 1095, 495, "Add 50 HP");
     Command2 = button("Command2", 2760, 2880, 1095, 495, "Add 25 MP");
     Command3 = button("Command3", 4080, 2880, 1095, 495, "Clear Data");
+    // For a screen reader each caption labels the value in its row.
+    for (const auto &[caption, value] : {std::pair<QLabel *, QWidget *>{Label1, Label12},
+                                         {Label2, Label11},
+                                         {Label3, Label10},
+                                         {Label4, Label9},
+                                         {Label5, Label8},
+                                         {Label6, Text1},
+                                         {Label7, Text2}})
+        caption->setBuddy(value);
     picture("Image1", 6120, 1080, 2220, 1920, CharacterPicture, ":/art/character@2x.png",
             "A hooded mage with a glowing staff");
     picture("Image2", 120, 3600, 8895, 1635, BannerPicture, ":/art/banner@2x.png",
             "Velmorath Reckoner: HP, MP and EXP boost calculator");
+}
+
+// The window and its captions as one panel, in the scheme's darker colour.
+void Form1::colourPanel()
+{
+    const Roles panel = PanelRoles(palette());
+    Colour(this, panel);
+    for (QLabel *caption : captions)
+        Colour(caption, panel);
+    // Where the entries' background is the panel's, as in a dark scheme, the style's frame,
+    // drawn from the window colour, vanishes into it (1.0 : 1); there it is drawn from the
+    // captions' colour, so that each entry shows as a box, as the readouts do. A palette reaches
+    // no child window: the entries' menus keep the scheme's colours.
+    QPalette entries;
+    if (panel.back == QPalette::Base)
+        entries.setColor(QPalette::Window, palette().color(panel.fore));
+    for (QLineEdit *entry : findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+        entry->setPalette(entries);
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    // In another scheme the other of the view's colours can be the darker.
+    if (event->type() == QEvent::PaletteChange)
+        colourPanel();
+    QWidget::changeEvent(event);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
@@ -436,6 +457,7 @@ void Form1::addHp()
     if (const auto failure = ledger.AddHp(texts, numbers))
         return report(*failure, Text1);
     display(texts);
+    Announce(this, tr("Current HP %1, total EXP needed %2.").arg(texts.Text1, texts.Label8));
 }
 
 void Form1::addMp()
@@ -444,6 +466,7 @@ void Form1::addMp()
     if (const auto failure = ledger.AddMp(texts, numbers))
         return report(*failure, Text2);
     display(texts);
+    Announce(this, tr("Current MP %1, total EXP needed %2.").arg(texts.Text2, texts.Label8));
 }
 
 void Form1::clearData()
@@ -451,6 +474,7 @@ void Form1::clearData()
     BoostDisplay texts;
     ledger.ClearData(texts, numbers);
     display(texts);
+    Announce(this, tr("Data cleared: current HP %1, current MP %2.").arg(texts.Text1, texts.Text2));
 }
 
 BoostDisplay Form1::displayed() const
@@ -511,7 +535,7 @@ void Form1::report(BoostFailure failure, QLineEdit *stepEntry)
     }
     if (!problem) {
         problem =
-            new QMessageBox(QMessageBox::Warning, windowTitle(), QString(), QMessageBox::Ok, this);
+            new QMessageBox(QMessageBox::Warning, ProgramName, QString(), QMessageBox::Ok, this);
         problem->setWindowModality(Qt::WindowModal);
         problem->setTextFormat(Qt::PlainText);
     }

@@ -19,10 +19,12 @@ public:
     explicit Form1(const RegionalFormat &numbers = UserNumberLocale(), QWidget *parent = nullptr);
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
+    void colourPanel();
     void addHp();
     void addMp();
     void clearData();
@@ -37,6 +39,8 @@ private:
     // The size the window reads in: the largest at which its captions and buttons all fit.
     // Entries and readouts start from it and shrink further only where a value needs it.
     QFont textFont;
+    // The captions, drawn with the window as one panel.
+    QList<QLabel *> captions;
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
     QLabel *Label8, *Label9, *Label10, *Label11, *Label12, *Label13, *Label14, *Label15;

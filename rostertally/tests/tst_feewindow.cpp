@@ -2,12 +2,12 @@
 #include "nowarnings.h"
 #include "printwatch.h"
 #include "resultlabel.h"
+#include "screenreader.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -318,6 +318,11 @@ private slots:
     void badInput();
     void accessibility_data();
     void accessibility();
+    void resultIsTold_data();
+    void resultIsTold();
+    void totalFeeIsLabelled();
+    void returnPressesFocusedButton_data();
+    void returnPressesFocusedButton();
     void resultCanBeCopied();
     void highDpi();
     void fixedTextsFit_data();
@@ -649,14 +654,12 @@ void TestFeeWindow::printWithoutPrinter()
     form.show();
     Click(form, "Option2");
     Click(form, "Command1");
-    QElapsedTimer clock;
-    clock.start();
     Click(form, "Command4");
-    constexpr int AtOnceMs = 2000; // no wait on a print system that is not there
-    // The print service is asked off the window's thread; its answer comes a moment later.
-    QTRY_VERIFY_WITH_TIMEOUT(ShownMessage(form), AtOnceMs);
+    // The print service is asked off the window's thread; its answer comes a moment later. The
+    // words show that no answer was waited for: a wait that runs out is told as "does not
+    // answer".
+    QTRY_VERIFY_WITH_TIMEOUT(ShownMessage(form), 20000);
     QMessageBox *box = ShownMessage(form);
-    QVERIFY2(clock.elapsed() < AtOnceMs, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(box->text().contains("The print system cannot be reached"), qPrintable(box->text()));
     QCOMPARE(Text(form, "TotalFee"), "$19.90");
     box->accept();
@@ -772,6 +775,80 @@ void TestFeeWindow::accessibility()
     QCOMPARE(spoken->text(QAccessible::Name), name);
     QCOMPARE(spoken->text(QAccessible::Description), description);
     QCOMPARE(spoken->text(QAccessible::Accelerator), accelerator);
+}
+
+void TestFeeWindow::resultIsTold_data()
+{
+    QTest::addColumn<int>("period"); // 0: none chosen
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("Next") << 2 << QStringList{"Command1"}
+                          << "Total Fee: $19.90. $3.98 per character. The five cost lines are "
+                             "written.";
+    QTest::newRow("Clear") << 2 << QStringList{"Command1", "Command2"} << "The form is clear.";
+    // A failure is told by its message, an alert, instead.
+    QTest::newRow("Next without a period") << 0 << QStringList{"Command1"} << "";
+}
+
+// A screen reader hears the outcome of each button while the focus stays on it.
+void TestFeeWindow::resultIsTold()
+{
+    QFETCH(int, period);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, told);
+    Form1 form(US);
+    Activate(form);
+    if (period)
+        Click(form, qPrintable(QStringLiteral("Option%1").arg(period)));
+    for (const QString &name : clicks) {
+        QWidget *button = Child(form, name);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+    QCOMPARE(Notified(form), told);
+    if (!told.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), clicks.constLast());
+}
+
+void TestFeeWindow::totalFeeIsLabelled()
+{
+    Form1 form(US);
+    QCOMPARE(LabelledBy(Child(form, "TotalFee")), QStringList{"Label3"});
+}
+
+void TestFeeWindow::returnPressesFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    // Not "&End", which ends the test's program too.
+    for (const char *button : {"Command1", "Command2", "Command4"}) {
+        QTest::addRow("%s Return", button)
+            << button << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::addRow("%s keypad Enter", button)
+            << button << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+}
+
+// As Space does; no button becomes the window's default, focused or not.
+void TestFeeWindow::returnPressesFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Form1 form(US);
+    Activate(form);
+    auto *pressed = Child<QPushButton>(form, button);
+    // Pressed, not run: the print button's work is not this test's.
+    pressed->disconnect();
+    pressed->setFocus();
+    int clicks = 0;
+    connect(pressed, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QTest::keyClick(pressed, Qt::Key(key), modifiers);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(QApplication::focusWidget(), pressed);
+    for (const char *name : {"Command1", "Command2", "Command3", "Command4"})
+        QVERIFY2(!Child<QPushButton>(form, name)->isDefault(), name);
 }
 
 void TestFeeWindow::resultCanBeCopied()
@@ -1073,6 +1150,7 @@ void TestFeeWindow::messages()
     QMessageBox *box = ShownMessage(form);
     QVERIFY(box);
     QCOMPARE(box->text(), message);
+    QCOMPARE(box->windowTitle(), "Roster Tally"); // as its menu entry names it
     box->accept();
     QTRY_COMPARE(QApplication::focusWidget(), Child(form, focus));
     if (auto *entry = qobject_cast<QLineEdit *>(Child(form, focus)))

@@ -3,7 +3,7 @@
 # only through a Unix socket, with one queue "page" made the default. The queue is raw, and its
 # device (the "capture" backend below) writes each job to $PRINT_OUTPUT unchanged, so the test
 # reads exactly what was sent. The command sees CUPS_SERVER, PRINT_OUTPUT, PRINT_QUEUE,
-# PRINT_FAULT and CUPSD_PID (to pause the daemon).
+# PRINT_HOLD, PRINT_FAULT and CUPSD_PID (to pause the daemon).
 set -euo pipefail
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/cupsd-test.XXXXXX")
@@ -11,9 +11,9 @@ mkdir -p "$dir"/{spool,tmp,cache,state,log,out,home,bin/backend}
 chmod 1777 "$dir/out" "$dir/tmp"
 
 # The system's filters and helpers, with one more backend. A capture URI that names a path
-# which cannot be written makes a device that fails at once. A file beside the output path
-# holding "SECONDS [REASON]" makes the device take that long, then fail with that reason, or
-# print when no reason is given.
+# which cannot be written makes a device that fails at once. A named pipe $PRINT_HOLD holds the
+# device, once, until a line comes through it; a file $PRINT_FAULT holding a reason makes the
+# device fail with that reason, every time.
 for part in /usr/lib/cups/*; do
     [ "$(basename "$part")" = backend ] || ln -s "$part" "$dir/bin/"
 done
@@ -24,13 +24,14 @@ if [ $# -eq 0 ]; then
     exit 0
 fi
 out=${DEVICE_URI#capture:}
+if [ -p "$out.hold" ] && [ ! -e "$out.held" ]; then
+    read -r _ <"$out.hold" || true
+    : >"$out.held"
+fi
 if [ -r "$out.fault" ]; then
-    read -r seconds reason <"$out.fault" || true
-    sleep "${seconds:-0}"
-    if [ -n "$reason" ]; then
-        echo "ERROR: $reason" >&2
-        exit 1
-    fi
+    read -r reason <"$out.fault" || true
+    echo "ERROR: $reason" >&2
+    exit 1
 fi
 if [ -n "$6" ]; then cat "$6" >"$out.part"; else cat >"$out.part"; fi 2>/dev/null || {
     echo "ERROR: cannot write $out" >&2
@@ -87,6 +88,7 @@ export CUPS_SERVER="$dir/cups.sock"
 export HOME="$dir/home"   # lpoptions and libcups keep per-user files here, not in the real home
 export PRINT_OUTPUT="$dir/out/page.pdf"
 export PRINT_QUEUE=page
+export PRINT_HOLD="$PRINT_OUTPUT.hold"
 export PRINT_FAULT="$PRINT_OUTPUT.fault"
 
 cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" &

@@ -3,7 +3,8 @@
 
 character.bmp  148 x 128, 24-bit: a hooded mage with a glowing staff.
 banner.gif     593 x 109, five full-size frames of 50 ms, repeating: the title with a light that
-               sweeps across it; the background is the transparent colour.
+               sweeps across it; the background is the transparent colour. Everything drawn
+               stands on a dark rim of its own, so that it reads cleanly on any dark panel.
 Each is drawn at four times its size and scaled down, so edges are smooth. With --scale 2 the
 same pictures come out at twice the size (character@2x.png, banner@2x.png) for high-density
 screens.
@@ -134,12 +135,10 @@ def banner_frames(scale, places=None):
         gd.line([(0, y), (w, y)], fill=(int(255 - 60 * t), int(226 - 110 * t), int(120 - 90 * t), 255))
 
     outline = mask.filter(ImageFilter.MaxFilter(2 * u + 1))
-    shadow = outline.filter(ImageFilter.GaussianBlur(3 * u))
 
     frames = []
     for f in range(5):
         layer = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-        layer.paste((90, 10, 20, 255), (0, 0), shadow.point(lambda v: int(v * 0.9)))
         layer.paste((60, 8, 16, 255), (0, 0), outline)
         layer.paste(gold, (0, 0), mask)
         # A band of light that crosses the title from left to right over the five frames.
@@ -171,22 +170,28 @@ def banner_frames(scale, places=None):
             stars = [(px * u, py * u, reach * (1.0, 0.75, 0.45, 0.6, 0.85)[(f + phase) % 5] * u)
                      for px, py, reach, phase in places]
             sparkles(layer, stars, u)
-        frames.append(layer.resize((593 * scale, 109 * scale), Image.LANCZOS))
+        frames.append(on_rim(layer, u).resize((593 * scale, 109 * scale), Image.LANCZOS))
     return frames
 
 
+RIM = (22, 20, 26)  # between black and the darkest greys of dark schemes
+
+
+def on_rim(layer, u):
+    """The drawing on a rim of its own, opaque and one and a half pixels wider than it at 1x on
+    every side, so that even a sparkle's thin tips stand inside it: its soft edges are blended
+    against the rim, and only the rim meets the window, in a dark colour close to any dark
+    panel's."""
+    drawn = layer.getchannel("A").point(lambda a: 255 if a else 0)
+    rim = Image.new("RGBA", layer.size, (0, 0, 0, 0))
+    rim.paste(RIM + (255,), (0, 0), drawn.filter(ImageFilter.MaxFilter(2 * (3 * u // 2) + 1)))
+    rim.alpha_composite(layer)
+    return rim
+
+
 def sparkles(layer, stars, u):
-    """Four-pointed stars of light, each (x, y, reach): a soft glow, long tapering arms and a
-    white core about three pixels across at 1x, so that each reads as a sparkle and not as dust."""
-    halo = Image.new("RGBA", layer.size, (0, 0, 0, 0))
-    hd = ImageDraw.Draw(halo)
-    steps = 12
-    for x, y, reach in stars:
-        for i in range(steps, 0, -1):
-            r = 1.3 * reach * i / steps
-            hd.ellipse([x - r, y - r, x + r, y + r],
-                       fill=(255, 214, 120, int(180 * (1 - i / steps) ** 1.6)))
-    layer.alpha_composite(halo.filter(ImageFilter.GaussianBlur(reach / 5)))
+    """Four-pointed stars of light, each (x, y, reach): long tapering arms and a white core about
+    three pixels across at 1x, so that each reads as a sparkle and not as dust."""
     d = ImageDraw.Draw(layer)
     arm = (255, 236, 170, 255)
     for x, y, reach in stars:
@@ -227,11 +232,13 @@ def sparkle_places():
 
 def write_gif(frames, path):
     """All five frames at full size with one palette; index 255 is the transparent colour."""
-    # Blend the soft edges against black, the window's background, before they lose their alpha.
+    # Each opaque pixel in the drawing's own colour, and the clear ones in the rim's, so that
+    # they take no colour of the palette from it: the rim is what meets the window.
     solid = []
     for f in frames:
-        back = Image.new("RGBA", f.size, (0, 0, 0, 255))
-        solid.append(Image.alpha_composite(back, f).convert("RGB"))
+        back = Image.new("RGB", f.size, RIM)
+        back.paste(f.convert("RGB"), (0, 0), f.getchannel("A").point(lambda a: 255 if a else 0))
+        solid.append(back)
     strip = Image.new("RGB", (frames[0].width, frames[0].height * len(frames)))
     for i, s in enumerate(solid):
         strip.paste(s, (0, i * frames[0].height))
@@ -241,7 +248,7 @@ def write_gif(frames, path):
     with open(path, "wb") as fp:
         for i, (f, s) in enumerate(zip(frames, solid)):
             p = s.quantize(palette=palette, dither=Image.Dither.NONE)
-            clear = f.getchannel("A").point(lambda a: 255 if a < 100 else 0)
+            clear = f.getchannel("A").point(lambda a: 255 if a < 128 else 0)
             p.paste(255, (0, 0), clear)
             p.putpalette(pal)
             info = {"duration": 50, "transparency": 255, "disposal": 2, "loop": 0}

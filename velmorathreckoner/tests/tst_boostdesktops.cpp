@@ -1,13 +1,19 @@
 // The boost window under the fonts and colour schemes users have: every text stands out from
-// what is behind it, and the standard scheme keeps the window's black look.
+// what is behind it, the window is a dark panel in every scheme, and the standard scheme keeps
+// the window's black look.
 #include "desktopsetups.h"
 #include "form1.h"
 #include "nowarnings.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -18,10 +24,18 @@ constexpr qreal LeastContrast = 4.5;
 
 const char *const Captions[] = {"Label1", "Label2", "Label3", "Label4",
                                 "Label5", "Label6", "Label7"};
+// WCAG AA for what shows a control is there: its edge against what is around it.
+constexpr qreal LeastEdgeContrast = 3;
+
+// The banner's rim against any dark panel: about 1.2 : 1 against black and Breeze Dark's view.
+constexpr qreal MostRimContrast = 1.5;
+
 const char *const Readouts[] = {"Label8",  "Label9",  "Label10", "Label11",
                                 "Label12", "Label13", "Label14", "Label15"};
 
 } // namespace
+
+Q_DECLARE_METATYPE(const ColourScheme *)
 
 class TestBoostDesktops : public QObject
 {
@@ -32,6 +46,12 @@ private slots:
     void everyTextStandsOut_data();
     void everyTextStandsOut();
     void standardSchemeLooksBlack();
+    void panelIsDark_data();
+    void panelIsDark();
+    void entriesShowAsBoxes_data();
+    void entriesShowAsBoxes();
+    void bannerMeetsPanelThroughItsRim_data();
+    void bannerMeetsPanelThroughItsRim();
 };
 
 void TestBoostDesktops::init()
@@ -104,6 +124,155 @@ void TestBoostDesktops::standardSchemeLooksBlack()
         QCOMPARE(colours.behind, QColor(Qt::black));
         QCOMPARE(colours.ink, QColor(Qt::white));
     }
+}
+
+// One row for each colour scheme; the last one chosen after the window is shown, as a user does
+// in the desktop's settings.
+void AddSchemeRows()
+{
+    QTest::addColumn<const ColourScheme *>("scheme");
+    QTest::addColumn<bool>("chosenWhileShown");
+    for (const ColourScheme *scheme :
+         {&StandardScheme, &DarkScheme, &WhiteOnBlackScheme, &BlackOnWhiteScheme})
+        QTest::newRow(scheme->name) << scheme << false;
+    QTest::newRow("dark, chosen while shown") << &DarkScheme << true;
+}
+
+// The window under the scheme, shown: its picture, at the screen's own density.
+QImage ShownUnder(Form1 &form, const ColourScheme &scheme, bool chosenWhileShown,
+                  std::optional<DesktopLook> &look)
+{
+    const DesktopSetUp setUp{"Noto Sans", 10, &scheme};
+    if (!chosenWhileShown)
+        look.emplace(setUp);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return {};
+    if (chosenWhileShown) {
+        look.emplace(setUp);
+        // A shown window takes the new palette from the event loop.
+        if (!QTest::qWaitFor([&] { return form.palette() == QApplication::palette(); }))
+            return {};
+    }
+    return form.grab().toImage();
+}
+
+void TestBoostDesktops::panelIsDark_data()
+{
+    AddSchemeRows();
+}
+
+// Behind the window and its captions the darker of the view's two colours, the lighter for the
+// captions' text, whichever of the two the scheme makes dark.
+void TestBoostDesktops::panelIsDark()
+{
+    QFETCH(const ColourScheme *, scheme);
+    QFETCH(bool, chosenWhileShown);
+    const QPalette standard = QApplication::palette();
+    QColor view = scheme->view, viewText = scheme->viewText;
+    if (!view.isValid()) {
+        view = standard.color(QPalette::Base);
+        viewText = standard.color(QPalette::Text);
+    }
+    const bool viewIsDarker = Luminance(view) < Luminance(viewText);
+    const QColor dark = viewIsDarker ? view : viewText, light = viewIsDarker ? viewText : view;
+
+    std::optional<DesktopLook> look;
+    Form1 form(US);
+    const QImage picture = ShownUnder(form, *scheme, chosenWhileShown, look);
+    QVERIFY(!picture.isNull());
+    QMap<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    const auto commonest = std::max_element(counts.cbegin(), counts.cend());
+    QCOMPARE(QColor(commonest.key()), dark);
+    for (const char *name : Captions) {
+        const TextColours colours =
+            ReadTextColours(picture, TextArea(form.findChild<QLabel *>(name)));
+        QCOMPARE(colours.behind, dark);
+        QCOMPARE(colours.ink, light);
+    }
+}
+
+void TestBoostDesktops::entriesShowAsBoxes_data()
+{
+    AddSchemeRows();
+}
+
+// Each entry's edge stands out from the panel, whichever colour its background is; its context
+// menu keeps the scheme's own colours.
+void TestBoostDesktops::entriesShowAsBoxes()
+{
+    QFETCH(const ColourScheme *, scheme);
+    QFETCH(bool, chosenWhileShown);
+    std::optional<DesktopLook> look;
+    Form1 form(US);
+    const QImage picture = ShownUnder(form, *scheme, chosenWhileShown, look);
+    QVERIFY(!picture.isNull());
+    const QColor panel = picture.pixelColor(2, 2);
+    for (const char *name : {"Text1", "Text2"}) {
+        auto *entry = form.findChild<QLineEdit *>(name);
+        const QRect box = entry->geometry();
+        qreal most = 1;
+        for (int x = box.left(); x <= box.right(); ++x)
+            for (int y : {box.top(), box.bottom()})
+                most = std::max(most, Contrast(panel, picture.pixelColor(x, y)));
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x : {box.left(), box.right()})
+                most = std::max(most, Contrast(panel, picture.pixelColor(x, y)));
+        qInfo("%s: edge against the panel %.2f : 1", name, most);
+        QVERIFY2(most >= LeastEdgeContrast, name);
+        const std::unique_ptr<QMenu> menu(entry->createStandardContextMenu());
+        QCOMPARE(menu->palette(), QApplication::palette(menu.get()));
+    }
+}
+
+void TestBoostDesktops::bannerMeetsPanelThroughItsRim_data()
+{
+    AddSchemeRows();
+}
+
+// No fringe: where the banner meets the panel, its pixels are a dark rim close to the panel's
+// colour, not edges blended for one background.
+void TestBoostDesktops::bannerMeetsPanelThroughItsRim()
+{
+    QFETCH(const ColourScheme *, scheme);
+    QFETCH(bool, chosenWhileShown);
+    std::optional<DesktopLook> look;
+    Form1 form(US);
+    const QImage picture = ShownUnder(form, *scheme, chosenWhileShown, look);
+    QVERIFY(!picture.isNull());
+    // Where the banner is clear the panel shows; next to it, what the banner draws.
+    const auto *banner = form.findChild<QLabel *>("Image2");
+    const QImage drawn = banner->pixmap().toImage();
+    const QPoint at = banner->mapTo(&form, QPoint()) * picture.devicePixelRatio();
+    QCOMPARE(drawn.devicePixelRatio(), picture.devicePixelRatio());
+    auto shown = [&](int x, int y) { return picture.pixelColor(at + QPoint(x, y)); };
+    auto clear = [&](int x, int y) { return qAlpha(drawn.pixel(x, y)) == 0; };
+    // The window cuts the banner off at its bottom edge.
+    const int rows = std::min(drawn.height(), picture.height() - at.y());
+
+    QColor panel;
+    qreal most = 1;
+    int edges = 0;
+    for (int y = 0; y + 1 < rows; ++y) {
+        for (int x = 0; x + 1 < drawn.width(); ++x) {
+            for (const QPoint next : {QPoint(x + 1, y), QPoint(x, y + 1)}) {
+                if (clear(x, y) == clear(next.x(), next.y()))
+                    continue;
+                const QPoint outside = clear(x, y) ? QPoint(x, y) : next;
+                const QPoint inside = clear(x, y) ? next : QPoint(x, y);
+                panel = shown(outside.x(), outside.y());
+                ++edges;
+                most = std::max(most, Contrast(panel, shown(inside.x(), inside.y())));
+            }
+        }
+    }
+    qInfo("panel %s, %d edges, the most contrasting %.2f : 1", qPrintable(panel.name()), edges,
+          most);
+    QVERIFY2(edges > 0, "the banner shows nothing");
+    QVERIFY2(most <= MostRimContrast, QByteArray::number(most, 'f', 2).constData());
 }
 
 QTEST_MAIN(TestBoostDesktops)

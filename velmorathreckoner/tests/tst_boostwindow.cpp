@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "nowarnings.h"
 #include "pictures.h"
+#include "screenreader.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -130,6 +131,12 @@ private slots:
     void badInput();
     void accessibility_data();
     void accessibility();
+    void captionsLabelTheirValues_data();
+    void captionsLabelTheirValues();
+    void resultIsTold_data();
+    void resultIsTold();
+    void returnPressesFocusedButton_data();
+    void returnPressesFocusedButton();
     void readoutCanBeCopied();
     void highDpi();
 };
@@ -305,6 +312,7 @@ void TestBoostWindow::failureIsReportedAndChangesNothing()
     QVERIFY(box);
     QTRY_VERIFY(box->isVisible());
     QVERIFY2(box->text().startsWith(message), qPrintable(box->text()));
+    QCOMPARE(box->windowTitle(), "Velmorath Reckoner"); // as its menu entry names it
     auto *entry = form.findChild<QLineEdit *>(focus);
     QCOMPARE(form.focusWidget(), entry);
     QCOMPARE(entry->selectedText(), entry->text());
@@ -459,7 +467,8 @@ void TestBoostWindow::colourRoles_data()
     QTest::addColumn<int>("back");
     QTest::addColumn<int>("fore"); // -1: the control shows no text
 
-    // The captions are the view turned round, on a window of their own background.
+    // The window and its captions are one panel; in the standard scheme the view's text colour
+    // is the darker, behind, and its background the captions' text.
     QTest::newRow("window") << "" << int(QPalette::Text) << -1;
     for (const char *name : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
         QTest::newRow(name) << name << int(QPalette::Text) << int(QPalette::Base);
@@ -627,9 +636,10 @@ void TestBoostWindow::accessibility_data()
     // After one "Add 50 HP": a readout says its value and, as its description, its row.
     const int text = QAccessible::StaticText;
     QTest::newRow("Label12") << "Label12" << text << "50" << "HP GAINED";
-    QTest::newRow("Label11") << "Label11" << text << "" << "MP GAINED";
+    // Blank, a readout is named by its caption, which labels it.
+    QTest::newRow("Label11") << "Label11" << text << "MP GAINED" << "MP GAINED";
     QTest::newRow("Label10") << "Label10" << text << "0" << "EXP NEEDED FOR HP";
-    QTest::newRow("Label9") << "Label9" << text << "" << "EXP NEEDED FOR MP";
+    QTest::newRow("Label9") << "Label9" << text << "EXP NEEDED FOR MP" << "EXP NEEDED FOR MP";
     QTest::newRow("Label8") << "Label8" << text << "0" << "TOTAL EXP NEEDED";
     QTest::newRow("Label13") << "Label13" << text << "1" << "HP steps";
     QTest::newRow("Label14") << "Label14" << text << "0" << "MP steps";
@@ -662,6 +672,102 @@ void TestBoostWindow::accessibility()
     QCOMPARE(spoken->text(QAccessible::Name), name);
     QCOMPARE(spoken->text(QAccessible::Description), description);
     QCOMPARE(spoken->parent()->object(), &form);
+}
+
+void TestBoostWindow::captionsLabelTheirValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("caption");
+    const char *const rows[][2] = {{"Label12", "Label1"}, {"Label11", "Label2"},
+                                   {"Label10", "Label3"}, {"Label9", "Label4"},
+                                   {"Label8", "Label5"},  {"Text1", "Label6"},
+                                   {"Text2", "Label7"}};
+    for (const auto &[value, caption] : rows)
+        QTest::newRow(value) << value << caption;
+    // The step counts' column has no caption of its own.
+    QTest::newRow("Label13") << "Label13" << "";
+}
+
+void TestBoostWindow::captionsLabelTheirValues()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, caption);
+    Form1 form(US);
+    const QStringList expected = caption.isEmpty() ? QStringList() : QStringList{caption};
+    QCOMPARE(LabelledBy(form.findChild<QWidget *>(value)), expected);
+}
+
+void TestBoostWindow::resultIsTold_data()
+{
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("currentHp"); // typed before the last click
+    QTest::addColumn<QString>("told");
+    QTest::newRow("Add 50 HP") << QStringList{"Command1"} << "0"
+                               << "Current HP 50, total EXP needed 0.";
+    QTest::newRow("Add 50 HP twice") << QStringList{"Command1", "Command1"} << "50"
+                                     << "Current HP 100, total EXP needed 25000.";
+    QTest::newRow("Add 25 MP") << QStringList{"Command2"} << "0"
+                               << "Current MP 25, total EXP needed 0.";
+    QTest::newRow("Clear Data") << QStringList{"Command1", "Command3"} << "50"
+                                << "Data cleared: current HP 0, current MP 0.";
+    // A failure is told by its message, an alert, instead.
+    QTest::newRow("failure") << QStringList{"Command1"} << "x" << "";
+}
+
+// A screen reader hears the outcome of each button while the focus stays on it.
+void TestBoostWindow::resultIsTold()
+{
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, currentHp);
+    QFETCH(QString, told);
+    Form1 form(US);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    for (qsizetype i = 0; i < clicks.size(); ++i) {
+        if (i == clicks.size() - 1)
+            form.findChild<QLineEdit *>("Text1")->setText(currentHp);
+        QPushButton *button = Button(form, qPrintable(clicks[i]));
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+    QCOMPARE(Notified(form), told);
+    if (!told.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), clicks.constLast());
+}
+
+void TestBoostWindow::returnPressesFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    for (const char *button : {"Command1", "Command2", "Command3"}) {
+        QTest::addRow("%s Return", button)
+            << button << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+        QTest::addRow("%s keypad Enter", button)
+            << button << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    }
+}
+
+// As Space does; no button becomes the window's default, focused or not.
+void TestBoostWindow::returnPressesFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Form1 form(US);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QPushButton *pressed = Button(form, qPrintable(button));
+    pressed->setFocus();
+    int clicks = 0;
+    connect(pressed, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QTest::keyClick(pressed, Qt::Key(key), modifiers);
+    QCOMPARE(clicks, 1);
+    QCOMPARE(QApplication::focusWidget(), pressed);
+    for (const char *name : {"Command1", "Command2", "Command3"})
+        QVERIFY2(!Button(form, name)->isDefault(), name);
 }
 
 void TestBoostWindow::readoutCanBeCopied()
