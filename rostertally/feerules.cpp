@@ -9,11 +9,12 @@ FeeProblems ComputeFees(FeeForm &form, const RegionalFormat &currency)
         form.TotalFee = CurrencyText(MonthlyFee * form.Period, std::nullopt, currency);
 
     // The share comes from the total as shown, after its rounding, and is always over five.
-    if (const std::optional<double> total = ReadNumber(form.TotalFee, currency, currency))
-        form.PerCharacter = CurrencyText(*total / CharacterSlots, std::nullopt, currency)
-                            + QStringLiteral(" per character");
-    else
+    if (const std::optional<double> total = ReadNumber(form.TotalFee, currency, currency)) {
+        form.ShareAmount = CurrencyText(*total / CharacterSlots, std::nullopt, currency);
+        form.PerCharacter = form.ShareAmount + QStringLiteral(" per character");
+    } else {
         problems.totalMissing = true;
+    }
 
     // Every cost is worked out before the first line is written, so that a cost too large to
     // price leaves all the lines as they were.
@@ -27,9 +28,11 @@ FeeProblems ComputeFees(FeeForm &form, const RegionalFormat &currency)
     if (problems.monthsTooLarge)
         return problems;
 
-    for (int row = 0; row < CharacterSlots; ++row)
-        form.CostLines[row] =
-            names[row] + QStringLiteral(" has cost you ") + CurrencyText(costs[row], 2, currency);
+    for (int row = 0; row < CharacterSlots; ++row) {
+        form.CostNames[row] = names[row];
+        form.CostAmounts[row] = CurrencyText(costs[row], 2, currency);
+        form.CostLines[row] = names[row] + QStringLiteral(" has cost you ") + form.CostAmounts[row];
+    }
     return problems;
 }
 
@@ -39,7 +42,11 @@ void ClearEntries(FeeForm &form)
     form.TotalFee.clear();
     for (QString &name : form.Names)
         name.clear();
-    for (QString &line : form.CostLines)
-        line.clear();
+    for (int row = 0; row < CharacterSlots; ++row) {
+        form.CostLines[row].clear();
+        form.CostNames[row].clear();
+        form.CostAmounts[row].clear();
+    }
     form.PerCharacter.clear();
+    form.ShareAmount.clear();
 }

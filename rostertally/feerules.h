@@ -21,6 +21,11 @@ struct FeeForm
     std::array<QString, CharacterSlots> Names; // Text1 to Text5
     std::array<QString, CharacterSlots> Months; // Text6 to Text10
     std::array<QString, CharacterSlots> CostLines; // CharacterOne to CharacterFive
+    // The values the results are written around, for a window that sets them apart: TotalFee is
+    // an amount itself, PerCharacter starts with one, and each cost line is its name, the words,
+    // then its amount.
+    QString ShareAmount;
+    std::array<QString, CharacterSlots> CostNames, CostAmounts;
 
     bool operator==(const FeeForm &) const = default;
 };

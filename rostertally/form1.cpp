@@ -1,10 +1,10 @@
 #include "form1.h"
 
 #include "accessibility.h"
-#include "fitting.h"
 #include "printing.h"
 #include "printwatch.h"
 #include "resultlabel.h"
+#include "textfitting.h"
 #include "vectorframestyle.h"
 
 #include <QApplication>
@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
-#include <QStyleOptionGroupBox>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <vector>
@@ -57,16 +57,18 @@ QPushButton *Button(const char *text, QWidget *parent)
     return button;
 }
 
-// Where the style puts a frame's title.
-QRect TitleRect(const QGroupBox &frame)
+// The width an entry shows its text in: QLineEdit keeps two pixels on either side.
+qreal EntryTextWidth(const QLineEdit &entry)
 {
-    QStyleOptionGroupBox option;
-    option.initFrom(&frame);
-    option.text = frame.title();
-    option.textAlignment = frame.alignment();
-    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    return frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
-                                         &frame);
+    constexpr int EntryMargins = 2 * 2;
+    QStyleOptionFrame option;
+    option.initFrom(&entry);
+    option.lineWidth = entry.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &entry);
+    return entry.style()
+               ->subElementRect(QStyle::SE_LineEditContents, &option, &entry)
+               .marginsRemoved(entry.textMargins())
+               .width()
+           - EntryMargins;
 }
 
 // On the page every entry shows its start, as entries do once left: the one being typed in, too,
@@ -135,8 +137,10 @@ void Form1::createControls()
                          const char *text) {
         return Placed(Button(text, this), name, left, top, width, height);
     };
-    auto result = [this](const char *name, int left, int top, int width, int height) {
-        return Placed(new ResultLabel(this), name, left, top, width, height);
+    const QString groupSeparator = CurrencyGroupSeparator(currency);
+    auto result = [&, this](const char *name, int left, int top, int width, int height) {
+        return Placed(new ResultLabel(groupSeparator, TextFitting::Floor(font()), this), name, left,
+                      top, width, height);
     };
 
     Label1 = label("Label1", 720, 120, 1695, 255, "($9.95 per month)");
@@ -253,53 +257,42 @@ void Form1::connectControls()
 }
 
 // The window reads as one size: the largest size of the user's font at which every fixed text
-// fits its control. The entries take it too; each result then fits on its own from there.
+// fits its control. The entries take it too; the results get theirs from what they show.
 void Form1::fitFonts()
 {
-    // Each size tried builds a font engine, about a million instructions: every text is measured
-    // at the user's font first, and the sizes tried are the ones those measures point to.
-    std::vector<Fitting::Room> rooms;
-    auto in = [&rooms](QWidget *control, auto room) {
-        rooms.push_back([control, room](const QFont &font) {
-            control->setFont(font);
-            return room(font);
-        });
-    };
-    for (QLabel *label : {Label1, Label2, Label3, Label6})
-        in(label, [label](const QFont &font) {
-            return Fitting::WrappedRoom(font, label->text(), label->contentsRect().size());
-        });
-    in(Frame1, [frame = Frame1](const QFont &) {
-        const QRect title = TitleRect(*frame);
-        if (frame->rect().contains(title))
-            return 1.0;
-        return std::min({qreal(frame->width() - title.left()) / std::max(1, title.width()),
-                         qreal(frame->height() - title.top()) / std::max(1, title.height()),
-                         0.999});
-    });
-    for (QAbstractButton *button :
-         std::initializer_list<QAbstractButton *>{Option1, Option2, Option3, Option4, Option5,
-                                                  Option6, Command1, Command2, Command3, Command4})
-        in(button, [button](const QFont &font) {
-            const QFontMetrics metrics(font);
-            const int needed = button->sizeHint().width();
-            if (needed <= button->width() && metrics.height() <= button->height())
-                return 1.0;
-            // Only the text grows with the font; the indicator and margins stay as they are.
-            const int text = metrics.size(Qt::TextShowMnemonic, button->text()).width();
-            return std::min({qreal(button->width() - (needed - text)) / std::max(1, text),
-                             qreal(button->height()) / std::max(1, metrics.height()), 0.999});
-        });
-    const QFont common = Fitting::LargestFittingAll(font(), rooms);
+    fixedTexts = TextFitting::FitControls(font(), {Label1, Label2, Label3, Label6, Frame1, Option1,
+                                                   Option2, Option3, Option4, Option5, Option6,
+                                                   Command1, Command2, Command3, Command4});
+    for (QLineEdit *entry : names)
+        entry->setFont(fixedTexts);
+    for (QLineEdit *entry : months)
+        entry->setFont(fixedTexts);
+}
 
-    for (QWidget *control : findChildren<QWidget *>())
-        control->setFont(common);
-    // Each result is a line of its own: it gets the largest size of the user's font it fits in,
-    // whatever the fixed texts need.
+// The results read as one size too: the largest of the user's font at which every one shows
+// whole, set anew as they change. A name that shows whole in its entry stays whole in its line,
+// down to the floor; a longer one takes the results no lower than the fixed texts, and is
+// shortened there.
+void Form1::fitResults()
+{
+    auto room = [this](ResultLabel *result, bool keepName) -> TextFitting::Room {
+        return [=, this](const QFont &font) {
+            if (result->fitsWhole(font)
+                || (!keepName && TextFitting::PointsOf(font) <= TextFitting::PointsOf(fixedTexts)
+                    && result->fitsShortened(font)))
+                return 1.0;
+            return 0.999; // a step smaller
+        };
+    };
+    std::vector<TextFitting::Room> rooms{room(TotalFee, true), room(PerCharacter, true)};
+    for (int row = 0; row < CharacterSlots; ++row)
+        rooms.push_back(room(costLines[row], costLines[row]->nameFits(
+                                                 names[row]->font(), EntryTextWidth(*names[row]))));
+    const QFont size = TextFitting::LargestFitting(font(), rooms);
     for (ResultLabel *result : {TotalFee, PerCharacter})
-        result->setBaseFont(font());
+        result->showIn(size);
     for (ResultLabel *result : costLines)
-        result->setBaseFont(font());
+        result->showIn(size);
 }
 
 void Form1::keepOneTabStopInGroup()
@@ -414,10 +407,15 @@ FeeForm Form1::form() const
     texts.Period = std::max(periods->checkedId(), 0);
     texts.TotalFee = TotalFee->text();
     texts.PerCharacter = PerCharacter->text();
+    const ResultText &share = PerCharacter->result();
+    texts.ShareAmount = share.text.mid(share.amountStart, share.amountLength);
     for (int row = 0; row < CharacterSlots; ++row) {
         texts.Names[row] = names[row]->text();
         texts.Months[row] = months[row]->text();
-        texts.CostLines[row] = costLines[row]->text();
+        const ResultText &line = costLines[row]->result();
+        texts.CostLines[row] = line.text;
+        texts.CostNames[row] = line.text.left(line.nameLength);
+        texts.CostAmounts[row] = line.text.mid(line.amountStart, line.amountLength);
     }
     return texts;
 }
@@ -432,34 +430,28 @@ void Form1::display(const FeeForm &texts)
     } else if (texts.Period != 0) {
         periods->button(texts.Period)->setChecked(true);
     }
-    // Where each result's amount stands, and a cost line's name before it: the name may be
-    // shortened where the line cannot fit otherwise, the amount never breaks inside.
-    const QString group = CurrencyGroupSeparator(currency);
-    auto show = [&](ResultLabel *label, const QString &text, QStringView words, bool named) {
-        if (label->text() == text)
-            return;
-        ResultLabel::Parts parts;
-        parts.groupSeparator = group;
-        if (named) {
-            const qsizetype at = text.lastIndexOf(words);
-            parts.nameLength = std::max<qsizetype>(at, 0);
-            parts.amountStart = at < 0 ? 0 : at + words.size();
-            parts.amountLength = text.size() - parts.amountStart;
-        } else {
-            parts.amountLength = text.endsWith(words) ? text.size() - words.size() : text.size();
-        }
-        label->setResult(text, parts);
-    };
-    show(TotalFee, texts.TotalFee, {}, false);
     for (int row = 0; row < CharacterSlots; ++row) {
         if (names[row]->text() != texts.Names[row]) {
             names[row]->setText(texts.Names[row]);
             names[row]->setCursorPosition(0);
         }
     }
-    for (int row = 0; row < CharacterSlots; ++row)
-        show(costLines[row], texts.CostLines[row], u" has cost you ", true);
-    show(PerCharacter, texts.PerCharacter, u" per character", false);
+    // Each result with its name and amount as the fee rules wrote them: the name may be
+    // shortened where the line cannot hold it, the amount never breaks inside.
+    auto show = [](ResultLabel *label, const ResultText &result) {
+        if (label->text() != result.text || label->result().nameLength != result.nameLength)
+            label->setResult(result);
+    };
+    show(TotalFee, {.text = texts.TotalFee, .amountLength = texts.TotalFee.size()});
+    for (int row = 0; row < CharacterSlots; ++row) {
+        const QString &line = texts.CostLines[row], &amount = texts.CostAmounts[row];
+        show(costLines[row], {.text = line,
+                              .nameLength = texts.CostNames[row].size(),
+                              .amountStart = line.size() - amount.size(),
+                              .amountLength = amount.size()});
+    }
+    show(PerCharacter, {.text = texts.PerCharacter, .amountLength = texts.ShareAmount.size()});
+    fitResults();
 }
 
 void Form1::tell(const QString &text)

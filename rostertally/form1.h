@@ -2,6 +2,7 @@
 
 #include "feerules.h"
 
+#include <QFont>
 #include <QQueue>
 #include <QWidget>
 
@@ -33,6 +34,7 @@ protected:
 private:
     void createControls();
     void fitFonts();
+    void fitResults();
     void groupPeriods();
     void setTabOrder();
     void describeForScreenReaders();
@@ -52,6 +54,7 @@ private:
     void keepOneTabStopInGroup();
 
     RegionalFormat currency;
+    QFont fixedTexts; // the size the fixed texts share
     QMessageBox *problem = nullptr;
     QQueue<QString> untold; // messages waiting for the open one to be dismissed
     PrintWatch *printWatch;

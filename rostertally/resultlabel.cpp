@@ -1,22 +1,21 @@
 #include "resultlabel.h"
 
-#include "fitting.h"
-
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 
 namespace {
 
@@ -24,9 +23,10 @@ constexpr char16_t FirstStrongIsolate = 0x2068, PopDirectionalIsolate = 0x2069;
 constexpr char16_t WordJoiner = 0x2060, ZeroWidthSpace = 0x200B, NoBreakSpace = 0x00A0;
 constexpr char16_t Ellipsis = 0x2026;
 
-// Paper kept between the ink of one line and the next where the lines are set closer than the
-// font's own line spacing.
+// Paper kept between the ink of one line and the next.
 constexpr qreal LineGap = 1;
+
+qint64 laidOutSoFar = 0;
 
 bool OpensIsolate(QChar c)
 {
@@ -38,6 +38,7 @@ bool OpensIsolate(QChar c)
 // and the amount after it; the amount held together by word joiners and no-break spaces,
 // breakable only after its group separators when asked. `shownAt[i]` is the character of the
 // shown text that drawn character i stands for (the next one, for a mark the layout alone needs).
+// An amount the label cannot hold even so breaks anywhere rather than pass the label's height.
 struct Composed
 {
     QString drawn;
@@ -45,9 +46,11 @@ struct Composed
 };
 
 Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountStart,
-                 qsizetype amountLength, const QString &groupSeparator, bool breakAtGroups)
+                 qsizetype amountLength, const QString &groupSeparator, AmountBreaks amountBreaks)
 {
     Composed composed;
+    composed.drawn.reserve(shown.size() + 2 * amountLength + 8);
+    composed.shownAt.reserve(composed.drawn.capacity() + 1);
     auto put = [&](QChar c, qsizetype at) {
         composed.drawn += c;
         composed.shownAt << at;
@@ -75,11 +78,11 @@ Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountSta
             }
         } else if (i >= amountStart && i < amountStart + amountLength) {
             if (i > amountStart) {
-                const bool afterGroup =
-                    !groupSeparator.isEmpty()
-                    && shown.mid(i - groupSeparator.size(), groupSeparator.size())
-                           == groupSeparator;
-                put(QChar(breakAtGroups && afterGroup ? ZeroWidthSpace : WordJoiner), i);
+                const bool afterGroup = !groupSeparator.isEmpty()
+                                        && QStringView(shown).sliced(0, i).endsWith(groupSeparator);
+                const bool breaks = amountBreaks == AmountBreaks::Anywhere
+                                    || (amountBreaks == AmountBreaks::AfterGroups && afterGroup);
+                put(QChar(breaks ? ZeroWidthSpace : WordJoiner), i);
             }
             if (c == u' ')
                 c = QChar(NoBreakSpace);
@@ -90,24 +93,42 @@ Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountSta
     return composed;
 }
 
+// Where each grapheme cluster of `text` ends, from its start: ends[k] after the first k.
+QList<qsizetype> ClusterEnds(const QString &text)
+{
+    QList<qsizetype> ends{0};
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() > 0)
+        ends << finder.position();
+    return ends;
+}
+
 } // namespace
 
 // A text laid out in the label's room, with each line where it is drawn.
 struct ResultLabel::Drawing
 {
+    QFont font;
+    QString shown;
     Composed composed;
     QTextLayout layout;
     QList<QRectF> ink; // each line's ink, in the label's coordinates
     bool fits = false;
 
-    Drawing(Composed composed, const QFont &font, const QPaintDevice *device)
-        : composed(std::move(composed)),
+    // Laid out for the label's own device: its resolution is the one the text is drawn at.
+    Drawing(const QFont &font, const QString &shown, Composed composed, const QPaintDevice *device)
+        : font(font),
+          shown(shown),
+          composed(std::move(composed)),
           layout(this->composed.drawn, font, device)
     {
     }
 };
 
-ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
+ResultLabel::ResultLabel(const QString &groupSeparator, const QFont &floor, QWidget *parent)
+    : QLabel(parent),
+      groupSeparator(groupSeparator),
+      floor(floor)
 {
     // Never markup: a name is shown as typed, and nothing it holds is ever read as a picture.
     setTextFormat(Qt::PlainText);
@@ -119,25 +140,83 @@ ResultLabel::ResultLabel(QWidget *parent) : QLabel(parent)
 
 ResultLabel::~ResultLabel() = default;
 
-void ResultLabel::setBaseFont(const QFont &font)
+qint64 ResultLabel::laidOutCharacters()
 {
-    base = font;
-    setResult(text(), parts);
+    return laidOutSoFar;
 }
 
-// The lines at their natural spacing where they fit so, else set as close as their ink allows:
-// two lines of a font with a tall line spacing still fit a label two lines of ink tall.
-std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
-                                                              const QString &shownText,
-                                                              qsizetype nameLength,
-                                                              bool breakAtGroups,
-                                                              bool touching) const
+void ResultLabel::setResult(const ResultText &result)
 {
-    const qsizetype cut = text().size() - shownText.size(); // what shortening took from the name
+    whole = result;
+    setText(result.text);
+    wholeDrawing.reset();
+    shortestDrawing.reset();
+    drawing.reset();
+
+    // No character that shows is narrower than two pixels at the floor size, so no line shows
+    // more characters than half its pixel columns on each of the floor size's lines its height
+    // could hold: past that, a name is never shaped, and shortened it keeps half that from
+    // either end.
+    constexpr int NarrowestShown = 2;
+    const QRect room = contentsRect();
+    const qreal floorPixels = QFontInfo(floor).pixelSize();
+    const qsizetype mostShown =
+        room.width() / NarrowestShown
+        * qsizetype(std::ceil(room.height() / std::max<qreal>(floorPixels, 1)));
+    const QString name = result.text.left(result.nameLength);
+    beyondLine = name.size() > mostShown;
+    QString head = name, tail = name;
+    if (beyondLine) {
+        head.truncate(mostShown / 2);
+        tail = name.right(mostShown / 2);
+        if (!head.isEmpty() && head.back().isHighSurrogate())
+            head.chop(1);
+        if (!tail.isEmpty() && tail.front().isLowSurrogate())
+            tail.remove(0, 1);
+    }
+    const auto formats = [](const QString &part) {
+        return std::count_if(part.begin(), part.end(),
+                             [](QChar c) { return c.category() == QChar::Other_Format; });
+    };
+    mostlyFormat = 2 * (formats(head) + formats(tail)) > head.size() + tail.size();
+    headEnds = ClusterEnds(head);
+    const QList<qsizetype> tailEnds = ClusterEnds(tail);
+    tailStarts.clear();
+    for (qsizetype k = tailEnds.size() - 1; k >= 0; --k)
+        tailStarts << name.size() - tail.size() + tailEnds[k];
+    clusters = std::min(headEnds.size(), tailStarts.size()) - 1;
+
+    const QString amount = result.text.mid(result.amountStart, result.amountLength);
+    laidOutSoFar += amount.size();
+    amountBreaks = QFontMetricsF(floor, this).horizontalAdvance(amount) > room.width()
+                       ? AmountBreaks::AfterGroups
+                       : AmountBreaks::Never;
+}
+
+// The result in the font, its name whole (`keptClusters` < 0) or down to that many of its
+// clusters around an ellipsis, half from its start and half from its end. The lines at the
+// font's spacing where they fit so, else as close as their ink allows.
+std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &font,
+                                                                 qsizetype keptClusters) const
+{
+    qsizetype nameLength = whole.nameLength;
+    QString shown = whole.text;
+    if (keptClusters >= 0) {
+        const qsizetype headEnd = headEnds[std::min((keptClusters + 1) / 2, clusters)];
+        const qsizetype tailStart = tailStarts[std::min(keptClusters / 2, clusters)];
+        const QString name = whole.text.left(headEnd) + QChar(Ellipsis)
+                             + whole.text.mid(tailStart, whole.nameLength - tailStart);
+        shown = name + whole.text.mid(whole.nameLength);
+        nameLength = name.size();
+    }
+    const qsizetype cut = whole.text.size() - shown.size();
     auto drawing =
-        std::make_unique<Drawing>(Compose(shownText, nameLength, parts.amountStart - cut,
-                                          parts.amountLength, parts.groupSeparator, breakAtGroups),
-                                  font, this);
+        std::make_shared<Drawing>(font, shown,
+                                  Compose(shown, nameLength, whole.amountStart - cut,
+                                          whole.amountLength, groupSeparator, amountBreaks),
+                                  this);
+    laidOutSoFar += drawing->composed.drawn.size();
+
     QTextLayout &layout = drawing->layout;
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setTextDirection(Qt::LeftToRight);
@@ -145,75 +224,62 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     const QRectF room = contentsRect();
-
-    qreal widest = 0;
+    // Lines are broken a pixel short of the label's width: the ink of a last glyph may pass its
+    // advance by a fraction.
     layout.beginLayout();
-    for (qreal y = 0;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(room.width());
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        widest = std::max(widest, line.naturalTextWidth());
-    }
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(room.width() - 1);
     layout.endLayout();
 
-    // Each line's ink above and below its baseline.
-    struct Extent
-    {
-        qreal above, below, left, right;
-    };
-    QList<Extent> extents;
+    // Lines and glyphs stand on whole pixels of the screen, which at a scale of 2 are halves.
+    const qreal ratio = devicePixelRatioF();
+    auto up = [ratio](qreal at) { return std::ceil(at * ratio) / ratio; };
+    auto down = [ratio](qreal at) { return std::floor(at * ratio) / ratio; };
+    // Each line's ink around its own origin: a run's own bounding rectangle is the line's
+    // height, the glyphs' is their ink.
+    QList<QRectF> inks;
+    qreal above = 0, below = 0, shift = 0;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
         QRectF ink;
-        // A run's own bounding rectangle is the line's height; the glyphs' is their ink.
         for (const QGlyphRun &run : layout.glyphRuns(line.textStart(), line.textLength())) {
             const QRawFont raw = run.rawFont();
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
-            for (qsizetype g = 0; g < glyphs.size(); ++g) {
-                const QRectF box = raw.boundingRect(glyphs[g]);
-                if (!box.isEmpty())
-                    ink = ink.united(box.translated(positions[g]));
-            }
+            for (qsizetype g = 0; g < glyphs.size(); ++g)
+                if (const QRectF box = raw.boundingRect(glyphs[g]); !box.isEmpty())
+                    ink |= box.translated(positions[g] - QPointF(0, line.y() + line.ascent()));
         }
-        const qreal baseline = line.y() + line.ascent();
-        if (ink.isNull())
-            extents.append({0, 0, 0, 0});
-        else
-            extents.append(
-                {baseline - ink.top(), ink.bottom() - baseline, ink.left(), ink.right()});
+        inks << ink;
+        above = std::max(above, -ink.top());
+        below = std::max(below, ink.bottom());
+        // A glyph that reaches left of its origin (a J's hook) moves the lines right, so that
+        // none of its ink is cut off at the edge.
+        shift = std::max(shift, up(-ink.left()));
     }
-    // A glyph that reaches left of its origin (a J's hook) moves the lines right, so that none of
-    // its ink is cut off at the edge.
-    qreal shift = 0;
-    for (const Extent &extent : extents)
-        shift = std::max(shift, -extent.left);
-    shift = std::ceil(shift);
-    // Places the lines at the font's spacing, or with `gap` pixels between their ink; says
-    // whether all the ink is inside the label.
-    auto place = [&](std::optional<qreal> gap) {
-        qreal baseline = 0;
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            QTextLine line = layout.lineAt(i);
-            if (!gap)
-                baseline = line.y() + line.ascent();
-            else if (i == 0)
-                baseline = std::ceil(extents[0].above);
-            else
-                baseline += std::min(std::ceil(extents[i - 1].below + *gap + extents[i].above),
-                                     line.height());
-            line.setPosition(QPointF(shift, baseline - line.ascent()));
-        }
+    // Places the lines with their baselines `step` apart (or the font's own spacing, where
+    // `step` is 0, though never so close that their ink meets), the first as low as the font
+    // puts it and the label allows; says whether all the ink is inside the label.
+    auto place = [&](qreal step) {
+        const int lines = layout.lineCount();
+        qreal baseline = layout.lineAt(0).ascent();
+        if (step > 0)
+            baseline = std::max(up(-inks.front().top()),
+                                std::min(baseline, down(room.height() - inks.back().bottom()
+                                                        - (lines - 1) * step)));
+        bool inside = true;
         drawing->ink.clear();
-        bool inside = shift + widest <= room.width();
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine line = layout.lineAt(i);
-            const qreal at = line.y() + line.ascent();
-            const QRectF ink(QPointF(shift + extents[i].left, at - extents[i].above),
-                             QPointF(shift + extents[i].right, at + extents[i].below));
+        for (int i = 0; i < lines; ++i) {
+            QTextLine line = layout.lineAt(i);
+            if (i > 0) {
+                const qreal apart = up(inks[i - 1].bottom() + LineGap - inks[i].top());
+                const QTextLine before = layout.lineAt(i - 1);
+                baseline +=
+                    step > 0 ? step
+                             : std::max(apart, before.descent() + before.leading() + line.ascent());
+            }
+            line.setPosition(QPointF(shift, baseline - line.ascent()));
+            const QRectF ink = inks[i].translated(shift, baseline);
             drawing->ink << ink.translated(room.topLeft());
             inside = inside
                      && (ink.isNull()
@@ -222,75 +288,83 @@ std::unique_ptr<ResultLabel::Drawing> ResultLabel::drawingFor(const QFont &font,
         }
         return inside;
     };
-    drawing->fits = place(std::nullopt) || place(LineGap) || (touching && place(0));
+    drawing->fits = layout.lineCount() == 0 || place(0) || place(up(below + LineGap + above));
     return drawing;
 }
 
-void ResultLabel::setResult(const QString &text, const Parts &resultParts)
+bool ResultLabel::fitsWhole(const QFont &font)
 {
-    parts = resultParts;
-    setText(text);
-    bool fitted = false;
-    const QFont font = Fitting::LargestFitting(
-        base,
-        [&](const QFont &candidate) {
-            drawing = drawingFor(candidate, text, parts.nameLength, false, false);
-            return drawing->fits;
-        },
-        &fitted);
-    shown = text;
-    // At the floor: an amount too wide for the whole label breaks at its group separators; any
-    // other only takes a shorter name, as long a one as lets the line fit. Lines whose ink
-    // touches are the last way to fit before the label cuts off what passes its height (the
-    // tooltip has it all).
-    auto fitAtFloor = [&](bool breakAtGroups, bool touching) {
-        shown = text;
-        drawing = drawingFor(font, text, parts.nameLength, breakAtGroups, touching);
-        if (drawing->fits || parts.nameLength == 0)
-            return drawing->fits;
-        const QString name = text.left(parts.nameLength);
-        const QString rest = text.mid(parts.nameLength);
-        auto shortenedTo = [&](const QString &start) {
-            return drawingFor(font, start + rest, start.size(), breakAtGroups, touching);
-        };
-        const QString ellipsis(QChar{Ellipsis});
-        drawing = shortenedTo(ellipsis);
-        shown = ellipsis + rest;
-        if (!drawing->fits)
-            return false;
-        const QFontMetricsF metrics(font, this);
-        qreal shorter = 0, longer = metrics.horizontalAdvance(name);
-        while (longer - shorter > 0.5) {
-            const qreal room = (shorter + longer) / 2;
-            QString elided = metrics.elidedText(name, Qt::ElideMiddle, room);
-            if (elided.isEmpty())
-                elided = ellipsis;
-            auto candidate = shortenedTo(elided);
-            if (candidate->fits) {
-                drawing = std::move(candidate);
-                shown = elided + rest;
-                shorter = room;
-            } else {
-                longer = room;
-            }
-        }
+    if (beyondLine)
+        return false;
+    if (!wholeDrawing || wholeDrawing->font != font)
+        wholeDrawing = laidOut(font, -1);
+    return wholeDrawing->fits;
+}
+
+bool ResultLabel::fitsShortened(const QFont &font)
+{
+    if (whole.nameLength == 0)
+        return fitsWhole(font);
+    if (!shortestDrawing || shortestDrawing->font != font)
+        shortestDrawing = laidOut(font, 0);
+    return shortestDrawing->fits;
+}
+
+bool ResultLabel::nameFits(const QFont &font, qreal width) const
+{
+    if (beyondLine)
+        return false;
+    laidOutSoFar += whole.nameLength;
+    return QFontMetricsF(font, this).horizontalAdvance(whole.text.left(whole.nameLength)) <= width;
+}
+
+void ResultLabel::showIn(const QFont &font)
+{
+    setFont(font);
+    drawing = shortest(font);
+    if (!drawing->fits && amountBreaks == AmountBreaks::AfterGroups) {
+        amountBreaks = AmountBreaks::Anywhere;
+        wholeDrawing.reset();
+        shortestDrawing.reset();
+        drawing = shortest(font);
+    }
+    setToolTip(drawing->shown != text() ? text() : QString());
+    update();
+}
+
+// The result whole where it fits, else with as many of its name's clusters as let it fit: counted
+// up from one, doubling, then halved between the last count that fits and the first that does
+// not, so that the work follows what is shown, not how long the name is. Where none fits, the
+// label cuts off what passes its height (the tooltip has it all).
+std::shared_ptr<const ResultLabel::Drawing> ResultLabel::shortest(const QFont &font)
+{
+    if (fitsWhole(font) || whole.nameLength == 0)
+        return wholeDrawing ? wholeDrawing : laidOut(font, -1);
+    fitsShortened(font);
+    std::shared_ptr<const Drawing> best = shortestDrawing;
+    qsizetype fits = 0, passes = beyondLine ? 2 * clusters + 1 : clusters;
+    auto tryKeeping = [&](qsizetype kept) {
+        auto candidate = laidOut(font, kept);
+        if (!candidate->fits)
+            return passes = kept, false;
+        best = std::move(candidate);
+        fits = kept;
         return true;
     };
-    if (!fitted) {
-        const QString amount = text.mid(parts.amountStart, parts.amountLength);
-        const bool wide =
-            QFontMetricsF(font, this).horizontalAdvance(amount) > contentsRect().width();
-        // Any other amount breaks at its group separators too before it is cut off.
-        if (!fitAtFloor(wide, false) && !fitAtFloor(wide, true) && !wide)
-            fitAtFloor(true, true);
+    // A name made mostly of format characters (zero-width spaces and joiners, direction marks)
+    // takes almost no room: all a line could show of it is the one to try first.
+    if (best->fits && mostlyFormat && tryKeeping(passes - 1))
+        return best;
+    for (qsizetype kept = 1; best->fits && kept < passes && tryKeeping(kept); kept *= 2) {
     }
-    setFont(font);
-    setToolTip(shown != text ? text : QString());
-    const Composed whole = Compose(text, parts.nameLength, parts.amountStart, parts.amountLength,
-                                   parts.groupSeparator, false);
-    tip = QStringLiteral("<p dir=\"ltr\" style=\"white-space:pre-wrap\">")
-          + whole.drawn.toHtmlEscaped() + QStringLiteral("</p>");
-    update();
+    while (best->fits && passes - fits > 1)
+        tryKeeping((fits + passes) / 2);
+    return best;
+}
+
+QString ResultLabel::shownText() const
+{
+    return drawing ? drawing->shown : text();
 }
 
 QList<ResultLabel::Line> ResultLabel::shownLines() const
@@ -303,7 +377,7 @@ QList<ResultLabel::Line> ResultLabel::shownLines() const
         const QTextLine line = drawing->layout.lineAt(i);
         const qsizetype from = shownAt[line.textStart()];
         const qsizetype to = shownAt[line.textStart() + line.textLength()];
-        lines.append({shown.mid(from, to - from), drawing->ink[i]});
+        lines.append({drawing->shown.mid(from, to - from), drawing->ink[i]});
     }
     return lines;
 }
@@ -313,7 +387,13 @@ bool ResultLabel::event(QEvent *event)
     // The tooltip takes the whole line as plain text too: left to itself it would read a name
     // that looks like markup as markup.
     if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), tip, this, rect());
+        const QString tip = Compose(whole.text, whole.nameLength, whole.amountStart,
+                                    whole.amountLength, groupSeparator, AmountBreaks::Never)
+                                .drawn;
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                           QStringLiteral("<p dir=\"ltr\" style=\"white-space:pre-wrap\">")
+                               + tip.toHtmlEscaped() + QStringLiteral("</p>"),
+                           this, rect());
         return true;
     }
     return QLabel::event(event);
@@ -328,7 +408,7 @@ void ResultLabel::paintEvent(QPaintEvent *)
         // The selection is held in the characters of text(); where the name is shortened, what
         // is selected is all of it (see select).
         qsizetype from = 0, to = drawing->composed.drawn.size();
-        if (shown == text()) {
+        if (drawing->shown == text()) {
             const qsizetype start = selectionStart(), end = start + selectedText().size();
             const QList<qsizetype> &shownAt = drawing->composed.shownAt;
             from = std::lower_bound(shownAt.begin(), shownAt.end(), start) - shownAt.begin();
@@ -349,7 +429,7 @@ void ResultLabel::paintEvent(QPaintEvent *)
 // way the X selection gets what Ctrl+C copies.
 void ResultLabel::select(qsizetype from, qsizetype to)
 {
-    if (shown != text())
+    if (shownText() != text())
         from = 0, to = text().size();
     setSelection(int(std::min(from, to)), int(std::abs(to - from)));
     if (QClipboard *clipboard = QGuiApplication::clipboard();

@@ -6,46 +6,61 @@
 
 #include <memory>
 
-class QTextLayout;
+// A result as the window writes it: the sentence, where the name at its start ends and where its
+// amount stands.
+struct ResultText
+{
+    QString text;
+    qsizetype nameLength = 0;
+    qsizetype amountStart = 0, amountLength = 0;
+};
 
-// A result the window writes, drawn by the label itself. It fits on its own, in the largest size
-// of the window's font at which it fits, down to the floor; past that the name at its start is
-// shortened in the middle, keeping as much of it as fits, so that the rest shows whole. An amount
-// never breaks inside: the line breaks before it, and only an amount wider than the whole label
-// breaks, at a group separator. text() stays whole and plain for screen readers, copying and the
-// fee rules; a tooltip shows it where it was shortened.
+// Where an amount may break across lines.
+enum class AmountBreaks { Never, AfterGroups, Anywhere };
+
+// A result, drawn by the label itself in the size the window gives all its results. Its lines are
+// set at the font's spacing, or closer where the label needs it, never closer than a pixel row
+// between one line's ink and the next. An amount never breaks inside unless it is wider than the
+// whole label, and then only after a group separator. A name the line cannot hold is shortened
+// in its middle by whole characters, in every script alike. text() stays the whole sentence,
+// plain, for screen readers, copying and the fee rules; a tooltip shows it where it is shortened.
 //
-// A name is plain text, and its direction stays inside it: the line reads left to right from the
-// left edge whatever the name holds, as the window does (an amount in an Arabic locale would
-// otherwise turn the whole line around too).
+// A name is plain text and its direction stays inside it: the line reads left to right from the
+// left edge whatever the name holds (an amount in an Arabic locale would otherwise turn the
+// whole line around too).
 class ResultLabel : public QLabel
 {
 public:
-    // Where the parts of a result stand in its text.
-    struct Parts
-    {
-        qsizetype nameLength = 0; // the name at the start, which may be shortened
-        qsizetype amountStart = 0;
-        qsizetype amountLength = 0;
-        QString groupSeparator; // where an amount wider than the whole label may break
-    };
-
-    // One line as drawn: its text in the characters of text(), and where its ink lies.
+    // One line as drawn: its text in the characters of shownText(), and where its ink lies.
     struct Line
     {
         QString text;
         QRectF ink;
     };
 
-    explicit ResultLabel(QWidget *parent = nullptr);
+    // `floor` is the smallest size a result is ever drawn in: what the line could show there
+    // bounds the work any name costs.
+    ResultLabel(const QString &groupSeparator, const QFont &floor, QWidget *parent = nullptr);
     ~ResultLabel() override;
 
-    void setBaseFont(const QFont &font);
-    void setResult(const QString &text, const Parts &parts);
+    void setResult(const ResultText &result);
+    const ResultText &result() const { return whole; }
 
-    // What is drawn, in the characters of text(): the same, or with the name shortened.
-    QString shownText() const { return shown; }
+    // Whether the result fits whole in the font; whether it fits with its name shortened to an
+    // ellipsis. Each is laid out once for a font.
+    bool fitsWhole(const QFont &font);
+    bool fitsShortened(const QFont &font);
+    // Whether the name shows whole in a line of `width` (an entry's) in the font.
+    bool nameFits(const QFont &font, qreal width) const;
+    // Draws the result in the font: whole where it fits, else with as much of its name as fits.
+    void showIn(const QFont &font);
+
+    // What is drawn: text(), or the same with its name shortened.
+    QString shownText() const;
     QList<Line> shownLines() const;
+
+    // Characters all result labels have laid out or measured so far: the work the results cost.
+    static qint64 laidOutCharacters();
 
 protected:
     bool event(QEvent *event) override;
@@ -58,17 +73,25 @@ protected:
 private:
     struct Drawing;
 
-    std::unique_ptr<Drawing> drawingFor(const QFont &font, const QString &shownText,
-                                        qsizetype nameLength, bool breakAtGroups,
-                                        bool touching) const;
+    std::shared_ptr<const Drawing> laidOut(const QFont &font, qsizetype keptClusters) const;
+    std::shared_ptr<const Drawing> shortest(const QFont &font);
     void select(qsizetype from, qsizetype to);
     qsizetype positionAt(QPointF point) const;
 
-    QFont base;
-    Parts parts;
-    QString shown;
-    std::unique_ptr<Drawing> drawing;
-    QString tip; // the whole line as a tooltip shows it: plain text, its name isolated
+    const QString groupSeparator;
+    const QFont floor;
+    ResultText whole;
+    // Whether the amount, wider than the label at the floor, breaks after its group separators,
+    // or where even that does not fit it, anywhere.
+    AmountBreaks amountBreaks = AmountBreaks::Never;
+    // The name's grapheme clusters, from its start and from its end, as far as a line could show
+    // them: headEnds[k] ends the first k, tailStarts[k] starts the last k. Whole names have
+    // `clusters` of them; a name longer than a line could ever show is never drawn whole.
+    QList<qsizetype> headEnds, tailStarts;
+    qsizetype clusters = 0;
+    bool beyondLine = false;
+    bool mostlyFormat = false; // zero-width spaces, joiners, direction marks and the like
+    std::shared_ptr<const Drawing> wholeDrawing, shortestDrawing, drawing;
     bool pressed = false;
     QPoint pressedAt;
     qsizetype anchor = 0; // where a selection by the mouse started, in the shown text

@@ -1,22 +1,16 @@
 #include "form1.h"
 #include "accessibility.h"
 #include "pictures.h"
+#include "textfitting.h"
 
 #include <QFocusEvent>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStyleOptionFrame>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -50,136 +44,6 @@ Roles PanelRoles(const QPalette &palette)
     if (qGray(palette.color(QPalette::Text).rgb()) <= qGray(palette.color(QPalette::Base).rgb()))
         return {QPalette::Text, QPalette::Base};
     return {QPalette::Base, QPalette::Text};
-}
-
-// Texts keep the user's font where they fit their fixed-size controls. Where one would be cut
-// off, it is set in the largest smaller size of the same font that fits, in these steps, but
-// never below the smallest size; there the control cuts it off.
-constexpr qreal PointSizeStep = 0.5;
-constexpr qreal SmallestPointSize = 6;
-constexpr int PixelSizeStep = 1;
-constexpr int SmallestPixelSize = 8; // 6 points at 96 dots per inch
-
-// The next smaller size of the font, in its own unit; false at the smallest size. A font given in
-// pixels has no point size (-1).
-bool Shrink(QFont &font)
-{
-    if (font.pixelSize() > 0) {
-        const int smaller = font.pixelSize() - PixelSizeStep;
-        if (smaller < SmallestPixelSize)
-            return false;
-        font.setPixelSize(smaller);
-        return true;
-    }
-    const qreal smaller = font.pointSizeF() - PointSizeStep;
-    if (smaller < SmallestPointSize)
-        return false;
-    font.setPointSizeF(smaller);
-    return true;
-}
-
-// The font's size times `scale`, down to its own step: the largest smaller size whose text is at
-// most `scale` times as large. False where that passes the smallest size.
-bool Scale(QFont &font, qreal scale)
-{
-    if (font.pixelSize() > 0) {
-        const int scaled = int(std::floor(font.pixelSize() * scale));
-        if (scaled < SmallestPixelSize)
-            return false;
-        font.setPixelSize(scaled);
-        return true;
-    }
-    // A size in points is drawn at the nearest whole number of pixels, which is what the text's
-    // measure scales with.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const qreal pixelsPerPoint = (screen ? screen->logicalDotsPerInchY() : 96) / 72;
-    const int pixels = int(std::floor(std::round(font.pointSizeF() * pixelsPerPoint) * scale));
-    qreal points = std::floor((pixels + 0.5) / pixelsPerPoint / PointSizeStep) * PointSizeStep;
-    while (points >= SmallestPointSize && std::round(points * pixelsPerPoint) > pixels)
-        points -= PointSizeStep;
-    if (points < SmallestPointSize)
-        return false;
-    font.setPointSizeF(points);
-    return true;
-}
-
-// How the control shows its text in the font: 1 where it shows all of it, one line tall and as
-// wide as the text (an entry scrolls instead, and shows its start when it is left); below 1
-// where it does not, about the factor the font's size would have to be scaled by.
-qreal Room(const QWidget *control, const QFont &font)
-{
-    const QFontMetrics metrics(font);
-    // What grows with the font against the room it has, each way.
-    auto room = [](QSize text, QSize space) {
-        if (text.width() <= space.width() && text.height() <= space.height())
-            return 1.0;
-        return std::min({qreal(space.width()) / std::max(1, text.width()),
-                         qreal(space.height()) / std::max(1, text.height()), 0.999});
-    };
-    if (const auto *label = qobject_cast<const QLabel *>(control)) {
-        // The room QLabel's size hint asks for: the text, an 'x' beside it in a frame (half on
-        // either side), and the frame. The hint itself would lay a selectable label's text out
-        // again for each size tried.
-        QSize needed =
-            metrics
-                .boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop, label->text())
-                .size();
-        if (label->frameWidth() > 0 && label->indent() < 0)
-            needed.rwidth() += metrics.horizontalAdvance(u'x');
-        const int frame = 2 * label->frameWidth();
-        return room(needed, label->size() - QSize(frame, frame));
-    }
-    if (const auto *button = qobject_cast<const QPushButton *>(control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        // The style's margin keeps the text off the button's edge.
-        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
-        const QRect space = button->style()
-                                ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
-                                .adjusted(margin / 2, 0, -margin / 2, 0);
-        return room(QSize(metrics.horizontalAdvance(button->text()), metrics.height()),
-                    space.size());
-    }
-    if (const auto *entry = qobject_cast<const QLineEdit *>(control)) {
-        QStyleOptionFrame option;
-        option.initFrom(entry);
-        option.lineWidth =
-            entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
-        const QRect space = entry->style()
-                                ->subElementRect(QStyle::SE_LineEditContents, &option, entry)
-                                .marginsRemoved(entry->textMargins());
-        return room(QSize(0, metrics.height()), space.size());
-    }
-    return 1;
-}
-
-// The one fitting rule: the controls of a group get the window's font, or the largest smaller
-// size of it in which every one of them shows its whole text. Controls that read as one share
-// one size. Each size tried builds a font engine, about a million instructions, so the first
-// tried after the window's font is the one the tightest control's measure points to.
-void Fit(const QFont &windowFont, const QList<QWidget *> &group)
-{
-    auto tightest = [&](const QFont &font) {
-        qreal scale = 1;
-        for (const QWidget *control : group)
-            scale = std::min(scale, Room(control, font));
-        return scale;
-    };
-    QFont font = windowFont;
-    const qreal scale = tightest(font);
-    if (scale < 1) {
-        if (!Scale(font, scale)) { // the smallest size, where the control cuts the text off
-            if (font.pixelSize() > 0)
-                font.setPixelSize(std::min(font.pixelSize(), SmallestPixelSize));
-            else
-                font.setPointSizeF(std::min(font.pointSizeF(), SmallestPointSize));
-        }
-        while (tightest(font) < 1 && Shrink(font)) {
-        }
-    }
-    for (QWidget *control : group)
-        control->setFont(font);
 }
 
 // Reads a picture in the format its name gives. Left to guess, Qt loads every image plugin to
@@ -309,10 +173,9 @@ Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), 
     colourPanel();
     // The window reads as one size: the fixed texts share the largest that fits them all. The
     // entries take it too, and each readout is fitted from it on its own as its value changes.
-    Fit(font(),
-        {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Command1, Command2, Command3});
-    textFont = Command1->font();
-    Fit(textFont, {Text1, Text2});
+    textFont = TextFitting::FitControls(font(), {Label1, Label2, Label3, Label4, Label5, Label6,
+                                                 Label7, Command1, Command2, Command3});
+    TextFitting::FitControls(textFont, {Text1, Text2});
     for (QLabel *readout : {Label8, Label9, Label10, Label11, Label12, Label13, Label14, Label15})
         readout->setFont(textFont);
 
@@ -499,7 +362,7 @@ void Form1::display(const BoostDisplay &texts)
     for (const auto &[label, text] : readouts) {
         if (label->text() != text) {
             label->setText(text);
-            Fit(textFont, {label});
+            TextFitting::FitControls(textFont, {label});
         }
     }
 }

@@ -67,10 +67,10 @@ QLineEdit *MonthsEntry(const QWidget &form, int row)
                             QStringLiteral("Text%1").arg(int(std::size(CostLines)) + row + 1));
 }
 
-// Types the rows into the window as a user does, chooses one month and clicks Next.
-void Fill(Form1 &form, const Rows &rows)
+// Types the rows into the window as a user does, chooses the period and clicks Next.
+void Fill(Form1 &form, const Rows &rows, const char *period = "Option1")
 {
-    QTest::mouseClick(Child(form, "Option1"), Qt::LeftButton);
+    QTest::mouseClick(Child(form, period), Qt::LeftButton);
     for (int row = 0; row < rows.size(); ++row) {
         for (const auto &[entry, text] : {std::pair{NameEntry(form, row), rows[row].name},
                                           {MonthsEntry(form, row), rows[row].months}}) {
@@ -130,9 +130,9 @@ QRect InkIn(const QImage &picture, const QRect &area)
 }
 
 // Checks a result as drawn: nothing of it falls outside the label, each of its laid-out lines
-// is drawn where the label says, no line's ink runs into the next one's (with a row of paper
-// between them where `apart`), and together they are the text shown. Returns the lines.
-QList<ResultLabel::Line> CheckDrawn(ResultLabel &label, bool apart = false)
+// is drawn where the label says, no line's ink runs into the next one's (a row of paper between
+// them), and together they are the text shown. Returns the lines.
+QList<ResultLabel::Line> CheckDrawn(ResultLabel &label)
 {
     const QImage picture = DrawnLarge(label);
     const QRect inside(QPoint(), label.size());
@@ -164,8 +164,6 @@ QList<ResultLabel::Line> CheckDrawn(ResultLabel &label, bool apart = false)
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QRectF &above = lines[i - 1].ink, &below = lines[i].ink;
         [&] { QVERIFY2(below.top() >= above.bottom(), qPrintable(lines[i].text)); }();
-        if (!apart)
-            continue;
         bool paper = false;
         for (int y = qFloor(above.bottom()); y <= qCeil(below.top()) && !paper; ++y)
             paper = InkIn(picture, QRect(0, y, label.width(), 1)).isEmpty();
@@ -175,7 +173,8 @@ QList<ResultLabel::Line> CheckDrawn(ResultLabel &label, bool apart = false)
 }
 
 // Whether the amount stands in one line, or, where it is wider than the whole label, breaks only
-// after its group separators.
+// after its group separators; anywhere only where even that would pass the label's height at
+// the floor size.
 void CheckAmountWhole(const ResultLabel &label, const QList<ResultLabel::Line> &lines,
                       const QString &amount, const QLocale &locale)
 {
@@ -185,6 +184,7 @@ void CheckAmountWhole(const ResultLabel &label, const QList<ResultLabel::Line> &
     QFont floor = label.font();
     floor.setPointSizeF(FloorPoints);
     const bool wider = QFontMetricsF(floor, &label).horizontalAdvance(amount) > label.width();
+    const bool atFloor = label.font().pointSizeF() == FloorPoints;
     qsizetype at = 0;
     for (const ResultLabel::Line &line : lines) {
         at += line.text.size();
@@ -194,7 +194,8 @@ void CheckAmountWhole(const ResultLabel &label, const QList<ResultLabel::Line> &
         QVERIFY2(wider,
                  qPrintable(
                      QStringLiteral("%1 broken after %2").arg(amount, shown.left(at).mid(start))));
-        QVERIFY2(shown.left(at).endsWith(locale.groupSeparator()), qPrintable(shown.left(at)));
+        QVERIFY2(shown.left(at).endsWith(locale.groupSeparator()) || atFloor,
+                 qPrintable(shown.left(at)));
     }
 }
 
@@ -227,6 +228,44 @@ QString WithoutMarks(QString text)
     return text.replace(QChar(0x00A0), u' ');
 }
 
+// How tall the ink of `part` of a result is in the window's picture: its columns from where the
+// selection's colour lies behind it, its rows from the ink there, the one run of them through
+// its line (lines never touch).
+int InkHeight(Form1 &form, ResultLabel &label, const QString &part)
+{
+    const qsizetype at = label.text().indexOf(part);
+    if (at < 0)
+        return -1;
+    label.setSelection(int(at), int(part.size()));
+    const QImage selected = form.grab(label.geometry()).toImage();
+    label.setSelection(0, 0);
+    const QImage plain = form.grab(label.geometry()).toImage();
+    const QRgb highlight = label.palette().color(QPalette::Highlight).rgb();
+    QRect marked;
+    for (int y = 0; y < selected.height(); ++y)
+        for (int x = 0; x < selected.width(); ++x)
+            if (selected.pixel(x, y) == highlight)
+                marked |= QRect(x, y, 1, 1);
+    if (marked.isEmpty())
+        return -1;
+    const QRgb paper = plain.pixel(plain.width() - 1, 0);
+    auto inked = [&](int y) {
+        for (int x = marked.left(); x <= marked.right(); ++x)
+            if (plain.pixel(x, y) != paper)
+                return true;
+        return false;
+    };
+    int top = marked.center().y();
+    while (top > marked.top() && !inked(top))
+        --top;
+    int bottom = top;
+    while (top > 0 && inked(top - 1))
+        --top;
+    while (bottom + 1 < plain.height() && inked(bottom + 1))
+        ++bottom;
+    return bottom - top + 1;
+}
+
 const Rows LatinNames{{"Christopher", "24"},
                       {"Elizabeth", "120"},
                       {"Maximiliana Theodora Wilhelmina", "12"},
@@ -252,6 +291,12 @@ private slots:
     void costLinesKeepNames();
     void amountsStayWhole_data();
     void amountsStayWhole();
+    void resultsShareOneSize_data();
+    void resultsShareOneSize();
+    void longNamesShortenedAlike_data();
+    void longNamesShortenedAlike();
+    void boundedWork_data();
+    void boundedWork();
     void everyTextStandsOut_data();
     void everyTextStandsOut();
     void namesArePlainText_data();
@@ -299,14 +344,16 @@ void TestFeeDesktops::costLinesKeepNames()
         const QString amount = CurrencyText(rows[row].months.toDouble() * MonthlyFee, 2, US);
         const QString whole = rows[row].name + CostWords + amount;
         QCOMPARE(line->text(), whole);
-        const QList<ResultLabel::Line> lines = CheckDrawn(*line, true);
+        const QList<ResultLabel::Line> lines = CheckDrawn(*line);
         if (QTest::currentTestFailed())
             return;
         CheckAmountWhole(*line, lines, amount, US);
+        // A longer name is shortened only once the results are down to the fixed texts' size.
         if (FitsEntry(*NameEntry(form, row), rows[row].name))
             QCOMPARE(line->shownText(), whole);
-        else
-            QVERIFY2(line->font().pointSizeF() == FloorPoints, qPrintable(line->shownText()));
+        else if (line->shownText() != whole)
+            QVERIFY2(line->font().pointSizeF() <= Child(form, "Label1")->font().pointSizeF(),
+                     qPrintable(line->shownText()));
         QVERIFY(line->font().pointSizeF() <= setUp.points);
         qInfo("%s at %g pt: %s", CostLines[row], line->font().pointSizeF(),
               qPrintable(line->shownText()));
@@ -366,6 +413,168 @@ void TestFeeDesktops::amountsStayWhole()
         CheckDrawn(*result);
         QCOMPARE(result->shownText(), result->text());
     }
+}
+
+void TestFeeDesktops::resultsShareOneSize_data()
+{
+    QTest::addColumn<DesktopSetUp>("setUp");
+    for (const DesktopSetUp &setUp : DesktopSetUps())
+        QTest::newRow(SetUpTag(setUp)) << setUp;
+}
+
+// The total, the share and the five cost lines in one size, as drawn: "$" in all seven, "has"
+// in every cost line and "character" in the share stand as tall, short names and long amounts
+// alike.
+void TestFeeDesktops::resultsShareOneSize()
+{
+    QFETCH(DesktopSetUp, setUp);
+    const DesktopLook look(setUp);
+    QVERIFY2(look.fontFound(), setUp.family);
+
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Fill(form,
+         {{"Christopher", "24"},
+          {"Elizabeth", "120"},
+          {"Dora", "1000"},
+          {"Ann", "12"},
+          {"Margaret", "1e6"}},
+         "Option6");
+    auto *share = static_cast<ResultLabel *>(Child<QLabel>(form, "PerCharacter"));
+    QCOMPARE(share->text(), "$11.94 per character");
+    const int dollar = InkHeight(form, *share, "$");
+    const int word = InkHeight(form, *share, "character");
+    QVERIFY(dollar > 0 && word > 0);
+    QCOMPARE(InkHeight(form, *static_cast<ResultLabel *>(Child<QLabel>(form, "TotalFee")), "$"),
+             dollar);
+    for (int row = 0; row < int(std::size(CostLines)); ++row) {
+        ResultLabel *line = CostLine(form, row);
+        QCOMPARE(line->shownText(), line->text());
+        QCOMPARE(InkHeight(form, *line, "$"), dollar);
+        QCOMPARE(InkHeight(form, *line, "has"), word);
+        CheckDrawn(*line);
+    }
+    qInfo("results at %g pt, fixed texts at %g pt: \"$\" %d px, \"has\" %d px",
+          share->font().pointSizeF(), Child(form, "Label1")->font().pointSizeF(), dollar, word);
+}
+
+void TestFeeDesktops::longNamesShortenedAlike_data()
+{
+    QTest::addColumn<DesktopSetUp>("setUp");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("name");
+    const struct
+    {
+        QLocale locale;
+        QString name;
+    } names[] = {
+        {US, QStringLiteral("Bartholomew Featherstonehaugh-Wolstenholme")},
+        {QLocale(QLocale::Japanese, QLocale::Japan),
+         QStringLiteral("寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末")},
+        {QLocale(QLocale::Hebrew, QLocale::Israel),
+         QStringLiteral("אברהם בן דוד הכהן מבית לחם אפרתה ירושלים")},
+        {QLocale(QLocale::Hindi, QLocale::India),
+         QStringLiteral("राजकुमार विक्रमादित्य सिंह चौहान राठौड़ जयपुरवाले")},
+    };
+    for (const DesktopSetUp &setUp : DesktopSetUps()) {
+        if (setUp.scheme != &StandardScheme)
+            continue; // colours do not move a line
+        for (const auto &[locale, name] : names)
+            QTest::newRow(SetUpTag(setUp) + ", " + locale.name().toLatin1())
+                << setUp << locale << name;
+    }
+}
+
+// A name too long for its line is shortened the same way in every script: in its middle, at one
+// ellipsis, its start and its end kept, the rest of the line whole, in at most the two lines
+// the label holds and at the size of the other results.
+void TestFeeDesktops::longNamesShortenedAlike()
+{
+    QFETCH(DesktopSetUp, setUp);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, name);
+    const DesktopLook look(setUp);
+    QVERIFY2(look.fontFound(), setUp.family);
+
+    Form1 form(locale);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Fill(form, {{name, "120"}, {"Ann", "12"}});
+    if (const auto folder = ShotsFolder())
+        form.grab().save(*folder + "/fee long name " + QTest::currentDataTag() + ".png");
+    ResultLabel *line = CostLine(form, 0);
+    const QString amount = CurrencyText(120 * MonthlyFee, 2, locale);
+    QCOMPARE(line->text(), name + CostWords + amount);
+    const QString shown = line->shownText();
+    QVERIFY2(shown != line->text(), qPrintable(shown));
+    QCOMPARE(shown.count(QChar(0x2026)), 1);
+    QVERIFY2(shown.startsWith(name.left(1)) && shown.endsWith(CostWords + amount),
+             qPrintable(shown));
+    const QString kept = shown.left(shown.size() - CostWords.size() - amount.size());
+    const qsizetype ellipsis = kept.indexOf(QChar(0x2026));
+    QVERIFY2(ellipsis > 0 && ellipsis < kept.size() - 1, qPrintable(kept)); // both ends kept
+    QVERIFY(name.startsWith(kept.left(ellipsis)) && name.endsWith(kept.mid(ellipsis + 1)));
+    const QList<ResultLabel::Line> lines = CheckDrawn(*line);
+    QVERIFY2(lines.size() <= 2, qPrintable(QString::number(lines.size())));
+    CheckAmountWhole(*line, lines, amount, locale);
+    QCOMPARE(line->font(), CostLine(form, 1)->font());
+    QVERIFY(line->font().pointSizeF() <= Child(form, "Label1")->font().pointSizeF());
+    qInfo("at %g pt: %s", line->font().pointSizeF(), qPrintable(shown));
+}
+
+void TestFeeDesktops::boundedWork_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("repeated");
+    QTest::newRow("combining accents") << "a" << QStringLiteral("\u0301");
+    QTest::newRow("zero-width spaces") << "A" << QStringLiteral("\u200B");
+    QTest::newRow("zero-width joiners") << "A" << QStringLiteral("\u200D");
+    QTest::newRow("U+FDFD") << "" << QStringLiteral("\uFDFD");
+    QTest::newRow("letters and spaces") << ""
+                                        << "Bartholomew ";
+    QTest::newRow("Devanagari") << "" << QStringLiteral("कि");
+    QTest::newRow("CJK") << "" << QStringLiteral("龍");
+    QTest::newRow("Arabic") << "" << QStringLiteral("محمد ");
+    QTest::newRow("right-to-left overrides") << "" << QStringLiteral("\u202Ex");
+}
+
+// Whatever all five names hold, &Next lays out a bounded number of characters: past what a line
+// could show, a name's length costs nothing, and the whole click lays out less than one entry's
+// worth of text.
+void TestFeeDesktops::boundedWork()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, repeated);
+    constexpr qsizetype Entry = 32767; // what an entry holds
+    auto laidOut = [&](qsizetype length) {
+        QString name = start;
+        while (name.size() + repeated.size() <= length)
+            name += repeated;
+        Form1 form(US);
+        form.show();
+        QTest::mouseClick(Child(form, "Option1"), Qt::LeftButton);
+        for (int row = 0; row < int(std::size(CostLines)); ++row) {
+            NameEntry(form, row)->setText(name);
+            MonthsEntry(form, row)->setText("12");
+        }
+        const qint64 before = ResultLabel::laidOutCharacters();
+        QTest::mouseClick(Child(form, "Command1"), Qt::LeftButton);
+        const qint64 characters = ResultLabel::laidOutCharacters() - before;
+        ResultLabel *line = CostLine(form, 0);
+        [&] {
+            QCOMPARE(line->text(), name + CostWords + "$119.40");
+            QVERIFY2(line->shownText().endsWith(CostWords + "$119.40"),
+                     qPrintable(line->shownText()));
+        }();
+        CheckDrawn(*line);
+        return characters;
+    };
+    const qint64 some = laidOut(2000), most = laidOut(Entry);
+    QVERIFY(!QTest::currentTestFailed());
+    QCOMPARE(most, some);
+    QVERIFY2(most < Entry, qPrintable(QString::number(most)));
+    qInfo("%lld characters laid out", qlonglong(most));
 }
 
 void TestFeeDesktops::everyTextStandsOut_data()
@@ -475,7 +684,6 @@ void TestFeeDesktops::namesArePlainText()
     if (line->shownText() == whole) {
         QVERIFY(drawn.startsWith(name)); // the markup itself, as typed
     } else {
-        QCOMPARE(line->font().pointSizeF(), FloorPoints);
         QVERIFY2(drawn.startsWith(name.left(3)), qPrintable(drawn));
     }
     QVERIFY(!HasColour(picture.copy(line->geometry())));

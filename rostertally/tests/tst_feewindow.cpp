@@ -333,6 +333,7 @@ private slots:
     void costLinesWholeOrShortened();
     void resultsFit_data();
     void resultsFit();
+    void resultsDrawnAtTheirSize();
     void hugeAmountBreaks();
     void shortenedLineCopiesWhole();
     void entriesShowTheirStart();
@@ -946,18 +947,27 @@ void TestFeeWindow::costLinesWholeOrShortened_data()
     FittingFonts();
 }
 
-// Each cost line fits on its own, a short one up to the user's size; one that does not fit at
-// the least size is shortened in the middle of its name, never in its amount, and tells the
-// whole line in its tooltip and to a screen reader.
+// The results read as one size, no larger than the user's and, with amounts and short names
+// that fit there, no smaller than the fixed texts'. A cost line that does not fit there is
+// shortened in the middle of its name, never in its amount, and tells the whole line in its
+// tooltip and to a screen reader.
 void TestFeeWindow::costLinesWholeOrShortened()
 {
     QFETCH(QFont, font);
     FittedForm fitted(font);
     Form1 &form = fitted.form;
 
+    const QFont results = Child(form, "TotalFee")->font();
+    const qreal fixed = PointsOf(Child(form, "Label1")->font());
+    QVERIFY2(PointsOf(results) >= fixed && SizeOf(results) <= SizeOf(font),
+             qPrintable(QStringLiteral("results at %1 pt, fixed texts at %2 pt")
+                            .arg(PointsOf(results))
+                            .arg(fixed)));
+    QCOMPARE(Child(form, "PerCharacter")->font(), results);
     for (int row = 0; row < Rows; ++row) {
         const FittingRow &typed = FittingRows[row];
         auto *line = Child<ResultLabel>(form, CostLines[row]);
+        QCOMPARE(line->font(), results);
         const QString amount = CurrencyText(typed.cost, 2, US);
         const QString whole = typed.name + CostWords + amount;
         QCOMPARE(line->text(), whole);
@@ -968,18 +978,15 @@ void TestFeeWindow::costLinesWholeOrShortened()
         QVERIFY2(DrawnInside(*line), qPrintable(shown));
         QCOMPARE(line->toolTip(), shown == whole ? QString() : whole);
         if (shown != whole) {
-            QCOMPARE(PointsOf(line->font()), LeastPoints);
+            QCOMPARE(PointsOf(results), fixed);
             QVERIFY2(shown.startsWith(typed.name.left(2)), qPrintable(shown));
-            QVERIFY2(shown.contains(Ellipsis), qPrintable(shown));
+            QCOMPARE(shown.count(Ellipsis), 1);
         }
         qInfo("%s at %g pt: %s", CostLines[row], PointsOf(line->font()), qPrintable(shown));
     }
-    // Jo's line fits larger than the fixed texts, up to the user's own size.
-    const qreal common = SizeOf(Child(form, "Label1")->font());
-    const qreal jo = SizeOf(Child(form, "CharacterThree")->font());
-    QVERIFY2(jo >= common && jo <= SizeOf(font), qPrintable(QString::number(jo)));
-    // Line by line: the long one takes a smaller size than Jo's.
-    QVERIFY(SizeOf(Child(form, "CharacterOne")->font()) < jo);
+    // Jo's line is whole.
+    QCOMPARE(Child<ResultLabel>(form, "CharacterThree")->shownText(),
+             Child<ResultLabel>(form, "CharacterThree")->text());
 }
 
 void TestFeeWindow::resultsFit_data()
@@ -999,6 +1006,37 @@ void TestFeeWindow::resultsFit()
         QCOMPARE(result->shownText(), result->text());
         QVERIFY2(DrawnInside(*result), name);
     }
+}
+
+// A result is drawn at the size its font says, as Qt's own label draws the same text: at twice
+// the density as at one.
+void TestFeeWindow::resultsDrawnAtTheirSize()
+{
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Click(form, "Option6");
+    Click(form, "Command1");
+    auto *share = Child<QLabel>(form, "PerCharacter");
+    QLabel plain(share->text());
+    plain.setFont(share->font());
+    plain.resize(share->size());
+    auto inkSize = [](const QImage &picture) {
+        const QRgb paper = picture.pixel(picture.width() - 1, picture.height() - 1);
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) != paper)
+                    ink |= QRect(x, y, 1, 1);
+        return ink.size();
+    };
+    const QSize drawn = inkSize(share->grab().toImage()), own = inkSize(plain.grab().toImage());
+    qInfo("%s: %dx%d device pixels, as QLabel draws it %dx%d", qPrintable(share->text()),
+          drawn.width(), drawn.height(), own.width(), own.height());
+    constexpr int RoundingPx = 1;
+    QVERIFY(!own.isEmpty());
+    QVERIFY(qAbs(drawn.width() - own.width()) <= RoundingPx);
+    QVERIFY(qAbs(drawn.height() - own.height()) <= RoundingPx);
 }
 
 void TestFeeWindow::hugeAmountBreaks()

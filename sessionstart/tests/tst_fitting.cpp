@@ -1,5 +1,5 @@
 // Fitting from an estimate: the same size as walking down step by step, from fewer sizes tried.
-#include "fitting.h"
+#include "textfitting.h"
 #include "nowarnings.h"
 
 #include <QFontInfo>
@@ -69,21 +69,18 @@ void TestFitting::sameAsWalkingDown()
     // Each pixel size is one font engine; sizes in points that round to the same share it.
     QSet<int> walked, estimated;
     bool walkFitted = false, estimateFitted = false;
-    const QFont walk = Fitting::LargestFitting(
-        Sized(start),
-        [&](const QFont &font) {
-            walked << QFontInfo(font).pixelSize();
-            return Fitting::WrappedFits(font, text, room);
-        },
-        &walkFitted);
-    const QFont estimate = Fitting::LargestFittingFromEstimate(
-        Sized(start),
-        [&](const QFont &font) {
-            estimated << QFontInfo(font).pixelSize();
-            return Fitting::WrappedRoom(font, text, room);
-        },
-        &estimateFitted);
-    QCOMPARE(SizeOf(estimate), SizeOf(walk));
+    // A room that only says whether the text fits walks down a step at a time.
+    const TextFitting::Room walk[] = {[&](const QFont &font) {
+        walked << QFontInfo(font).pixelSize();
+        return TextFitting::WrappedFits(font, text, room) ? 1 : 0.999;
+    }};
+    const TextFitting::Room estimate[] = {[&](const QFont &font) {
+        estimated << QFontInfo(font).pixelSize();
+        return TextFitting::WrappedRoom(font, text, room);
+    }};
+    const QFont walkedTo = TextFitting::LargestFitting(Sized(start), walk, &walkFitted);
+    const QFont estimatedTo = TextFitting::LargestFitting(Sized(start), estimate, &estimateFitted);
+    QCOMPARE(SizeOf(estimatedTo), SizeOf(walkedTo));
     QCOMPARE(estimateFitted, walkFitted);
     // The start, the size its measure points to, and at most one below that.
     QVERIFY2(estimated.size() <= 3, qPrintable(QString::number(estimated.size())));
@@ -104,24 +101,22 @@ void TestFitting::allShareTheTightest()
         {QStringLiteral("Character's Names"), QSizeF(97, 17)},
         {QStringLiteral("Months in Database"), QSizeF(49, 33)},
     };
-    std::vector<Fitting::Room> rooms;
-    for (const Heading &heading : headings)
+    std::vector<TextFitting::Room> rooms, walks;
+    for (const Heading &heading : headings) {
         rooms.push_back([heading](const QFont &font) {
-            return Fitting::WrappedRoom(font, heading.text, heading.room);
+            return TextFitting::WrappedRoom(font, heading.text, heading.room);
         });
+        walks.push_back([heading](const QFont &font) {
+            return TextFitting::WrappedFits(font, heading.text, heading.room) ? 1 : 0.999;
+        });
+    }
     for (const char *size : {"9pt", "11pt", "19px"}) {
         bool fitted = false;
-        const QFont all = Fitting::LargestFittingAll(Sized(size), rooms, &fitted);
+        const QFont all = TextFitting::LargestFitting(Sized(size), rooms, &fitted);
         QVERIFY(fitted);
-        QFont walk = Sized(size);
+        QCOMPARE(SizeOf(all), SizeOf(TextFitting::LargestFitting(Sized(size), walks)));
         for (const Heading &heading : headings)
-            walk =
-                Fitting::Smaller(walk, Fitting::LargestFitting(walk, [&](const QFont &font) {
-                                     return Fitting::WrappedFits(font, heading.text, heading.room);
-                                 }));
-        QCOMPARE(SizeOf(all), SizeOf(walk));
-        for (const Heading &heading : headings)
-            QVERIFY2(Fitting::WrappedFits(all, heading.text, heading.room),
+            QVERIFY2(TextFitting::WrappedFits(all, heading.text, heading.room),
                      qPrintable(heading.text));
     }
 }
