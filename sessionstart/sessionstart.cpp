@@ -1,5 +1,6 @@
 #include "sessionstart.h"
 
+#include "gnomesettings.h"
 #include "sessionplatform.h"
 #include "windowicon.h"
 
@@ -43,10 +44,13 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
 {
     // Whatever sets the environment comes before the thread, which reads it.
     ChooseSessionPlatform(argc, argv);
+    GnomeSettingsReading gnome(argc, argv);
     std::thread fonts(ReadFontConfiguration);
     QApplication app(argc, argv);
     // Joined before the window's first text: from here on only this thread uses fontconfig.
     fonts.join();
+    // The window fits its texts to the application's font as it is built.
+    gnome.follow();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(names.desktopFile));
     const std::unique_ptr<QWidget> window = makeWindow();
     window->show();

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QFont>
+#include <QMap>
+#include <QPalette>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <thread>
+
+// The look GNOME's settings give the windows: its interface font and its style's colours, read
+// through the desktop portal, for the windows to take without Qt loading its GTK theme and GTK.
+
+// What the settings say; empty texts where the desktop gave none.
+struct GnomeSettings
+{
+    QString fontName; // org.gnome.desktop.interface font-name: a Pango font description
+    QString colorScheme; // org.gnome.desktop.interface color-scheme: default, prefer-dark, ...
+    QString gtkTheme; // org.gnome.desktop.interface gtk-theme
+    bool prefersDark = false; // org.freedesktop.appearance color-scheme is 1 (prefer dark)
+    bool highContrast = false; // org.gnome.desktop.a11y.interface high-contrast
+};
+
+enum class GnomeStyle { Light, Dark, HighContrast, HighContrastDark };
+
+// Whether the session is GNOME's: GNOME among the desktop names of XDG_CURRENT_DESKTOP, which is
+// what makes Qt reach for its GTK theme there.
+bool IsGnomeDesktop(const char *currentDesktop);
+
+// Whether the start leaves the theme to Qt: the user named one (QT_QPA_PLATFORMTHEME or
+// -platformtheme), or the desktop is not GNOME.
+bool ThemeIsAsked(int argc, const char *const *argv, const char *platformTheme,
+                  const char *currentDesktop);
+
+// The settings in the portal's answer to ReadAll, by namespace and key.
+GnomeSettings SettingsOfNamespaces(const QMap<QString, QVariantMap> &namespaces);
+
+GnomeStyle StyleOf(const GnomeSettings &settings);
+
+// The font a Pango font description names ("Cantarell 11", "Noto Sans Bold Italic 10",
+// "Sans 12px"), over `base` for what it leaves out; nullopt when it names neither a family nor a
+// size.
+std::optional<QFont> FontOfDescription(const QString &description, const QFont &base);
+
+// The application's palette in the style: Qt's own light one (`standard`) in GNOME's default
+// style, GNOME's dark colours in its dark style, black and white in high contrast.
+QPalette PaletteOf(GnomeStyle style, const QPalette &standard);
+
+// GNOME's look for the windows, read while Qt starts.
+class GnomeSettingsReading
+{
+public:
+    // Made before QApplication: under GNOME, unless the user named a theme, Qt takes the theme it
+    // takes outside any desktop instead of its GTK theme, and the desktop portal is asked for
+    // GNOME's settings on a thread of its own. Elsewhere it does nothing.
+    GnomeSettingsReading(int argc, char **argv);
+    ~GnomeSettingsReading();
+    GnomeSettingsReading(const GnomeSettingsReading &) = delete;
+    GnomeSettingsReading &operator=(const GnomeSettingsReading &) = delete;
+
+    // After QApplication, before the window: GNOME's font and style for the whole application.
+    // Where no portal answered, Qt's own font and colours stay.
+    void follow();
+
+private:
+    std::thread reading;
+    std::optional<GnomeSettings> settings;
+};
