@@ -1,4 +1,5 @@
 #include "form1.h"
+#include "keyboard.h"
 #include "nowarnings.h"
 #include "printwatch.h"
 #include "resultlabel.h"
@@ -819,19 +820,10 @@ void TestFeeWindow::totalFeeIsLabelled()
 
 void TestFeeWindow::returnPressesFocusedButton_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     // Not "&End", which ends the test's program too.
-    for (const char *button : {"Command1", "Command2", "Command4"}) {
-        QTest::addRow("%s Return", button)
-            << button << int(Qt::Key_Return) << Qt::KeyboardModifiers();
-        QTest::addRow("%s keypad Enter", button)
-            << button << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
-    }
+    AddReturnKeyRows({"Command1", "Command2", "Command4"});
 }
 
-// As Space does; no button becomes the window's default, focused or not.
 void TestFeeWindow::returnPressesFocusedButton()
 {
     QFETCH(QString, button);
@@ -842,14 +834,7 @@ void TestFeeWindow::returnPressesFocusedButton()
     auto *pressed = Child<QPushButton>(form, button);
     // Pressed, not run: the print button's work is not this test's.
     pressed->disconnect();
-    pressed->setFocus();
-    int clicks = 0;
-    connect(pressed, &QPushButton::clicked, [&clicks] { ++clicks; });
-    QTest::keyClick(pressed, Qt::Key(key), modifiers);
-    QCOMPARE(clicks, 1);
-    QCOMPARE(QApplication::focusWidget(), pressed);
-    for (const char *name : {"Command1", "Command2", "Command3", "Command4"})
-        QVERIFY2(!Child<QPushButton>(form, name)->isDefault(), name);
+    CheckKeyPresses(form, pressed, key, modifiers);
 }
 
 void TestFeeWindow::resultCanBeCopied()

@@ -1,5 +1,6 @@
 #include "boostdisplaytext.h"
 #include "form1.h"
+#include "keyboard.h"
 #include "nowarnings.h"
 #include "pictures.h"
 #include "screenreader.h"
@@ -738,18 +739,9 @@ void TestBoostWindow::resultIsTold()
 
 void TestBoostWindow::returnPressesFocusedButton_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    for (const char *button : {"Command1", "Command2", "Command3"}) {
-        QTest::addRow("%s Return", button)
-            << button << int(Qt::Key_Return) << Qt::KeyboardModifiers();
-        QTest::addRow("%s keypad Enter", button)
-            << button << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
-    }
+    AddReturnKeyRows({"Command1", "Command2", "Command3"});
 }
 
-// As Space does; no button becomes the window's default, focused or not.
 void TestBoostWindow::returnPressesFocusedButton()
 {
     QFETCH(QString, button);
@@ -760,14 +752,7 @@ void TestBoostWindow::returnPressesFocusedButton()
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QPushButton *pressed = Button(form, qPrintable(button));
-    pressed->setFocus();
-    int clicks = 0;
-    connect(pressed, &QPushButton::clicked, [&clicks] { ++clicks; });
-    QTest::keyClick(pressed, Qt::Key(key), modifiers);
-    QCOMPARE(clicks, 1);
-    QCOMPARE(QApplication::focusWidget(), pressed);
-    for (const char *name : {"Command1", "Command2", "Command3"})
-        QVERIFY2(!Button(form, name)->isDefault(), name);
+    CheckKeyPresses(form, pressed, key, modifiers);
 }
 
 void TestBoostWindow::readoutCanBeCopied()
