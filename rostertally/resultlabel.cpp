@@ -199,20 +199,16 @@ void ResultLabel::setResult(const ResultText &result)
 std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &font,
                                                                  qsizetype keptClusters) const
 {
-    qsizetype nameLength = whole.nameLength;
     QString shown = whole.text;
     if (keptClusters >= 0) {
         const qsizetype headEnd = headEnds[std::min((keptClusters + 1) / 2, clusters)];
         const qsizetype tailStart = tailStarts[std::min(keptClusters / 2, clusters)];
-        const QString name = whole.text.left(headEnd) + QChar(Ellipsis)
-                             + whole.text.mid(tailStart, whole.nameLength - tailStart);
-        shown = name + whole.text.mid(whole.nameLength);
-        nameLength = name.size();
+        shown.replace(headEnd, tailStart - headEnd, QChar(Ellipsis));
     }
     const qsizetype cut = whole.text.size() - shown.size();
     auto drawing =
         std::make_shared<Drawing>(font, shown,
-                                  Compose(shown, nameLength, whole.amountStart - cut,
+                                  Compose(shown, whole.nameLength - cut, whole.amountStart - cut,
                                           whole.amountLength, groupSeparator, amountBreaks),
                                   this);
     laidOutSoFar += drawing->composed.drawn.size();
@@ -339,7 +335,7 @@ void ResultLabel::showIn(const QFont &font)
 std::shared_ptr<const ResultLabel::Drawing> ResultLabel::shortest(const QFont &font)
 {
     if (fitsWhole(font) || whole.nameLength == 0)
-        return wholeDrawing ? wholeDrawing : laidOut(font, -1);
+        return wholeDrawing; // laid out by fitsWhole: only a name can pass what a line shows
     fitsShortened(font);
     std::shared_ptr<const Drawing> best = shortestDrawing;
     qsizetype fits = 0, passes = beyondLine ? 2 * clusters + 1 : clusters;
@@ -448,9 +444,7 @@ qsizetype ResultLabel::positionAt(QPointF point) const
     qreal distance = std::numeric_limits<qreal>::max();
     for (int i = 0; i < drawing->layout.lineCount(); ++i) {
         const QRectF &ink = drawing->ink[i];
-        const qreal away = point.y() < ink.top()      ? ink.top() - point.y()
-                           : point.y() > ink.bottom() ? point.y() - ink.bottom()
-                                                      : 0;
+        const qreal away = std::max({ink.top() - point.y(), point.y() - ink.bottom(), 0.0});
         if (away < distance) {
             distance = away;
             nearest = i;
