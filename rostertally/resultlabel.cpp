@@ -49,22 +49,18 @@ Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountSta
                  qsizetype amountLength, const QString &groupSeparator, AmountBreaks amountBreaks)
 {
     Composed composed;
-    composed.drawn.reserve(shown.size() + 2 * amountLength + 8);
-    composed.shownAt.reserve(composed.drawn.capacity() + 1);
     auto put = [&](QChar c, qsizetype at) {
         composed.drawn += c;
         composed.shownAt << at;
     };
     int openIsolates = 0;
+    if (nameLength > 0)
+        put(QChar(FirstStrongIsolate), 0);
     for (qsizetype i = 0; i <= shown.size(); ++i) {
-        if (nameLength > 0 && i == 0)
-            put(QChar(FirstStrongIsolate), i);
-        if (nameLength > 0 && i == nameLength) {
-            // A pop matches the innermost open isolate: the name's own are closed first.
-            for (; openIsolates > 0; --openIsolates)
+        // A pop closes the innermost open isolate: the name's own first, then the one around it.
+        if (nameLength > 0 && i == nameLength)
+            for (int pop = 0; pop <= openIsolates; ++pop)
                 put(QChar(PopDirectionalIsolate), i);
-            put(QChar(PopDirectionalIsolate), i);
-        }
         if (i == shown.size())
             break;
         QChar c = shown[i];
@@ -78,10 +74,10 @@ Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountSta
             }
         } else if (i >= amountStart && i < amountStart + amountLength) {
             if (i > amountStart) {
-                const bool afterGroup = !groupSeparator.isEmpty()
-                                        && QStringView(shown).sliced(0, i).endsWith(groupSeparator);
-                const bool breaks = amountBreaks == AmountBreaks::Anywhere
-                                    || (amountBreaks == AmountBreaks::AfterGroups && afterGroup);
+                const bool breaks =
+                    amountBreaks == AmountBreaks::Anywhere
+                    || (amountBreaks == AmountBreaks::AfterGroups && !groupSeparator.isEmpty()
+                        && QStringView(shown).first(i).endsWith(groupSeparator));
                 put(QChar(breaks ? ZeroWidthSpace : WordJoiner), i);
             }
             if (c == u' ')
