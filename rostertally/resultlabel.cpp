@@ -45,9 +45,9 @@ struct Composed
     QList<qsizetype> shownAt;
 };
 
-Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountStart,
-                 qsizetype amountLength, const QString &groupSeparator, AmountBreaks amountBreaks)
+Composed Compose(const ResultText &result, const QString &groupSeparator, AmountBreaks amountBreaks)
 {
+    const auto &[shown, nameLength, amountStart, amountLength] = result;
     Composed composed;
     auto put = [&](QChar c, qsizetype at) {
         composed.drawn += c;
@@ -202,11 +202,11 @@ std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &fo
         shown.replace(headEnd, tailStart - headEnd, QChar(Ellipsis));
     }
     const qsizetype cut = whole.text.size() - shown.size();
-    auto drawing =
-        std::make_shared<Drawing>(font, shown,
-                                  Compose(shown, whole.nameLength - cut, whole.amountStart - cut,
-                                          whole.amountLength, groupSeparator, amountBreaks),
-                                  this);
+    auto drawing = std::make_shared<Drawing>(
+        font, shown,
+        Compose({shown, whole.nameLength - cut, whole.amountStart - cut, whole.amountLength},
+                groupSeparator, amountBreaks),
+        this);
     laidOutSoFar += drawing->composed.drawn.size();
 
     QTextLayout &layout = drawing->layout;
@@ -379,9 +379,7 @@ bool ResultLabel::event(QEvent *event)
     // The tooltip takes the whole line as plain text too: left to itself it would read a name
     // that looks like markup as markup.
     if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
-        const QString tip = Compose(whole.text, whole.nameLength, whole.amountStart,
-                                    whole.amountLength, groupSeparator, AmountBreaks::Never)
-                                .drawn;
+        const QString tip = Compose(whole, groupSeparator, AmountBreaks::Never).drawn;
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
                            QStringLiteral("<p dir=\"ltr\" style=\"white-space:pre-wrap\">")
                                + tip.toHtmlEscaped() + QStringLiteral("</p>"),
