@@ -45,26 +45,22 @@ struct Composed
     QList<qsizetype> shownAt;
 };
 
-Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountStart,
-                 qsizetype amountLength, const QString &groupSeparator, AmountBreaks amountBreaks)
+Composed Compose(const ResultText &result, const QString &groupSeparator, AmountBreaks amountBreaks)
 {
+    const auto &[shown, nameLength, amountStart, amountLength] = result;
     Composed composed;
-    composed.drawn.reserve(shown.size() + 2 * amountLength + 8);
-    composed.shownAt.reserve(composed.drawn.capacity() + 1);
     auto put = [&](QChar c, qsizetype at) {
         composed.drawn += c;
         composed.shownAt << at;
     };
     int openIsolates = 0;
+    if (nameLength > 0)
+        put(QChar(FirstStrongIsolate), 0);
     for (qsizetype i = 0; i <= shown.size(); ++i) {
-        if (nameLength > 0 && i == 0)
-            put(QChar(FirstStrongIsolate), i);
-        if (nameLength > 0 && i == nameLength) {
-            // A pop matches the innermost open isolate: the name's own are closed first.
-            for (; openIsolates > 0; --openIsolates)
+        // A pop closes the innermost open isolate: the name's own first, then the one around it.
+        if (nameLength > 0 && i == nameLength)
+            for (int pop = 0; pop <= openIsolates; ++pop)
                 put(QChar(PopDirectionalIsolate), i);
-            put(QChar(PopDirectionalIsolate), i);
-        }
         if (i == shown.size())
             break;
         QChar c = shown[i];
@@ -78,10 +74,10 @@ Composed Compose(const QString &shown, qsizetype nameLength, qsizetype amountSta
             }
         } else if (i >= amountStart && i < amountStart + amountLength) {
             if (i > amountStart) {
-                const bool afterGroup = !groupSeparator.isEmpty()
-                                        && QStringView(shown).sliced(0, i).endsWith(groupSeparator);
-                const bool breaks = amountBreaks == AmountBreaks::Anywhere
-                                    || (amountBreaks == AmountBreaks::AfterGroups && afterGroup);
+                const bool breaks =
+                    amountBreaks == AmountBreaks::Anywhere
+                    || (amountBreaks == AmountBreaks::AfterGroups && !groupSeparator.isEmpty()
+                        && QStringView(shown).first(i).endsWith(groupSeparator));
                 put(QChar(breaks ? ZeroWidthSpace : WordJoiner), i);
             }
             if (c == u' ')
@@ -199,22 +195,18 @@ void ResultLabel::setResult(const ResultText &result)
 std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &font,
                                                                  qsizetype keptClusters) const
 {
-    qsizetype nameLength = whole.nameLength;
     QString shown = whole.text;
     if (keptClusters >= 0) {
         const qsizetype headEnd = headEnds[std::min((keptClusters + 1) / 2, clusters)];
         const qsizetype tailStart = tailStarts[std::min(keptClusters / 2, clusters)];
-        const QString name = whole.text.left(headEnd) + QChar(Ellipsis)
-                             + whole.text.mid(tailStart, whole.nameLength - tailStart);
-        shown = name + whole.text.mid(whole.nameLength);
-        nameLength = name.size();
+        shown.replace(headEnd, tailStart - headEnd, QChar(Ellipsis));
     }
     const qsizetype cut = whole.text.size() - shown.size();
-    auto drawing =
-        std::make_shared<Drawing>(font, shown,
-                                  Compose(shown, nameLength, whole.amountStart - cut,
-                                          whole.amountLength, groupSeparator, amountBreaks),
-                                  this);
+    auto drawing = std::make_shared<Drawing>(
+        font, shown,
+        Compose({shown, whole.nameLength - cut, whole.amountStart - cut, whole.amountLength},
+                groupSeparator, amountBreaks),
+        this);
     laidOutSoFar += drawing->composed.drawn.size();
 
     QTextLayout &layout = drawing->layout;
@@ -339,7 +331,7 @@ void ResultLabel::showIn(const QFont &font)
 std::shared_ptr<const ResultLabel::Drawing> ResultLabel::shortest(const QFont &font)
 {
     if (fitsWhole(font) || whole.nameLength == 0)
-        return wholeDrawing ? wholeDrawing : laidOut(font, -1);
+        return wholeDrawing; // laid out by fitsWhole: only a name can pass what a line shows
     fitsShortened(font);
     std::shared_ptr<const Drawing> best = shortestDrawing;
     qsizetype fits = 0, passes = beyondLine ? 2 * clusters + 1 : clusters;
@@ -387,9 +379,7 @@ bool ResultLabel::event(QEvent *event)
     // The tooltip takes the whole line as plain text too: left to itself it would read a name
     // that looks like markup as markup.
     if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
-        const QString tip = Compose(whole.text, whole.nameLength, whole.amountStart,
-                                    whole.amountLength, groupSeparator, AmountBreaks::Never)
-                                .drawn;
+        const QString tip = Compose(whole, groupSeparator, AmountBreaks::Never).drawn;
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
                            QStringLiteral("<p dir=\"ltr\" style=\"white-space:pre-wrap\">")
                                + tip.toHtmlEscaped() + QStringLiteral("</p>"),
@@ -448,9 +438,7 @@ qsizetype ResultLabel::positionAt(QPointF point) const
     qreal distance = std::numeric_limits<qreal>::max();
     for (int i = 0; i < drawing->layout.lineCount(); ++i) {
         const QRectF &ink = drawing->ink[i];
-        const qreal away = point.y() < ink.top()      ? ink.top() - point.y()
-                           : point.y() > ink.bottom() ? point.y() - ink.bottom()
-                                                      : 0;
+        const qreal away = std::max({ink.top() - point.y(), point.y() - ink.bottom(), 0.0});
         if (away < distance) {
             distance = away;
             nearest = i;
