@@ -4,6 +4,7 @@
 #include "printing.h"
 #include "printwatch.h"
 #include "resultlabel.h"
+#include "schemecolours.h"
 #include "textfitting.h"
 #include "vectorframestyle.h"
 
@@ -117,6 +118,7 @@ Form1::Form1(const RegionalFormat &currency, QWidget *parent) : QWidget(parent),
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     createControls();
+    showOutlines();
     fitFonts();
     groupPeriods();
     setTabOrder();
@@ -206,6 +208,15 @@ void Form1::createControls()
         entry->installEventFilter(this);
     for (QLineEdit *entry : months)
         entry->installEventFilter(this);
+}
+
+// Every entry and every option's circle shows where the scheme's view colour is the window's.
+void Form1::showOutlines()
+{
+    QList<QWidget *> controls(options.begin(), options.end());
+    controls << QList<QWidget *>(names.begin(), names.end())
+             << QList<QWidget *>(months.begin(), months.end());
+    SchemeColours::ShowOutlines(*this, controls);
 }
 
 // One group, so that choosing one option clears the others; it starts with none chosen.
@@ -305,6 +316,14 @@ void Form1::keepOneTabStopInGroup()
 QWidget *Form1::periodStop() const
 {
     return periods->checkedButton() ? periods->checkedButton() : options[0];
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    // A scheme chosen while the window is open.
+    if (event->type() == QEvent::PaletteChange)
+        showOutlines();
+    QWidget::changeEvent(event);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

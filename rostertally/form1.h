@@ -29,10 +29,12 @@ public:
                    QWidget *parent = nullptr);
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createControls();
+    void showOutlines();
     void fitFonts();
     void fitResults();
     void groupPeriods();

@@ -1,6 +1,7 @@
 #include "form1.h"
 #include "accessibility.h"
 #include "pictures.h"
+#include "schemecolours.h"
 #include "textfitting.h"
 
 #include <QFocusEvent>
@@ -283,15 +284,9 @@ void Form1::colourPanel()
     Colour(this, panel);
     for (QLabel *caption : captions)
         Colour(caption, panel);
-    // Where the entries' background is the panel's, as in a dark scheme, the style's frame,
-    // drawn from the window colour, vanishes into it (1.0 : 1); there it is drawn from the
-    // captions' colour, so that each entry shows as a box, as the readouts do. A palette reaches
-    // no child window: the entries' menus keep the scheme's colours.
-    QPalette entries;
-    if (panel.back == QPalette::Base)
-        entries.setColor(QPalette::Window, palette().color(panel.fore));
-    for (QLineEdit *entry : findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
-        entry->setPalette(entries);
+    // Where the panel is the view's colour, as in a dark scheme, each entry shows as a box, as
+    // the readouts do.
+    SchemeColours::ShowOutlines(*this, {Text1, Text2});
 }
 
 void Form1::changeEvent(QEvent *event)

@@ -22,6 +22,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -73,6 +74,7 @@ struct DesktopSetUp
     const ColourScheme *scheme;
 };
 Q_DECLARE_METATYPE(DesktopSetUp)
+Q_DECLARE_METATYPE(const ColourScheme *)
 
 // The user's fonts and schemes the windows are tried under.
 inline QList<DesktopSetUp> DesktopSetUps()
@@ -139,6 +141,34 @@ inline qreal Contrast(QColor a, QColor b)
 {
     const qreal la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// WCAG AA for what shows a control is there: its edge against what is around it.
+constexpr qreal LeastEdgeContrast = 3;
+
+// The most contrasting pixel of the picture in `area` against `behind`; 1 where all are `behind`.
+inline qreal MostContrast(const QImage &picture, const QRect &area, QColor behind)
+{
+    qreal most = 1;
+    const QRect inside = area & picture.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            most = std::max(most, Contrast(behind, picture.pixelColor(x, y)));
+    return most;
+}
+
+// How a control's edge stands out from what is around it: the most contrasting pixel of the
+// outer ring of its box.
+inline qreal EdgeContrast(const QImage &picture, const QRect &box, QColor around)
+{
+    const QRect ring[] = {{box.topLeft(), QSize(box.width(), 1)},
+                          {box.bottomLeft(), QSize(box.width(), 1)},
+                          {box.topLeft(), QSize(1, box.height())},
+                          {box.topRight(), QSize(1, box.height())}};
+    qreal most = 1;
+    for (const QRect &side : ring)
+        most = std::max(most, MostContrast(picture, side, around));
+    return most;
 }
 
 // What a text is drawn on and in, read from the pixels of the rectangle it stands in: what is

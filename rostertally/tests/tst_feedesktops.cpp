@@ -23,6 +23,8 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <optional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -299,6 +301,8 @@ private slots:
     void boundedWork();
     void everyTextStandsOut_data();
     void everyTextStandsOut();
+    void entriesAndCirclesShow_data();
+    void entriesAndCirclesShow();
     void namesArePlainText_data();
     void namesArePlainText();
     void tooltipIsPlainText();
@@ -625,6 +629,82 @@ void TestFeeDesktops::everyTextStandsOut()
         QVERIFY2(colours.contrast() >= LeastContrast, said.constData());
     }
     qInfo("lowest contrast %.2f : 1 (%s)", lowest, qPrintable(lowestText));
+}
+
+void TestFeeDesktops::entriesAndCirclesShow_data()
+{
+    QTest::addColumn<const ColourScheme *>("scheme");
+    // The scheme the window was shown under before the user chose this one, if any.
+    QTest::addColumn<const ColourScheme *>("shownUnder");
+    for (const ColourScheme *scheme :
+         {&StandardScheme, &DarkScheme, &WhiteOnBlackScheme, &BlackOnWhiteScheme})
+        QTest::newRow(scheme->name) << scheme << static_cast<const ColourScheme *>(nullptr);
+    QTest::newRow("white on black, chosen while shown") << &WhiteOnBlackScheme << &StandardScheme;
+    QTest::newRow("standard, chosen while shown") << &StandardScheme << &WhiteOnBlackScheme;
+}
+
+// Where the scheme gives the view the window's colour, every entry's frame and every option's
+// circle stands out from the window; where the two differ, the style draws them as it does in the
+// window's own colours.
+void TestFeeDesktops::entriesAndCirclesShow()
+{
+    QFETCH(const ColourScheme *, scheme);
+    QFETCH(const ColourScheme *, shownUnder);
+    const DesktopSetUp setUp{"Noto Sans", 10, scheme};
+    std::optional<DesktopLook> before, look;
+    if (shownUnder)
+        before.emplace(DesktopSetUp{setUp.family, setUp.points, shownUnder});
+    else
+        look.emplace(setUp);
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (shownUnder) {
+        // Back to the application's own colours first: they are the standard scheme.
+        before.reset();
+        look.emplace(setUp);
+        // A shown window takes the new palette from the event loop.
+        QTRY_VERIFY(form.palette() == QApplication::palette());
+    }
+    QVERIFY2(look->fontFound(), setUp.family);
+    const QImage picture = form.grab().toImage();
+    if (const auto folder = ShotsFolder())
+        picture.save(*folder + "/fee outlines " + QTest::currentDataTag() + ".png");
+
+    // What shows each control against the window: an entry's frame, the outer ring of its box;
+    // an option's circle, all it draws in its indicator's square.
+    const QColor window = picture.pixelColor(2, 2);
+    QList<std::pair<QWidget *, qreal>> shown;
+    for (int row = 0; row < int(std::size(CostLines)); ++row)
+        for (QLineEdit *entry : {NameEntry(form, row), MonthsEntry(form, row)})
+            shown.append({entry, EdgeContrast(picture, entry->geometry(), window)});
+    for (QRadioButton *option : form.findChildren<QRadioButton *>()) {
+        QStyleOptionButton styleOption;
+        styleOption.initFrom(option);
+        const QRect square =
+            option->style()
+                ->subElementRect(QStyle::SE_RadioButtonIndicator, &styleOption, option)
+                .translated(option->mapTo(&form, QPoint()));
+        shown.append({option, MostContrast(picture, square, window)});
+    }
+    QCOMPARE(shown.size(), 10 + 6);
+    qreal least = HighestContrast;
+    for (const auto &[control, contrast] : shown)
+        least = std::min(least, contrast);
+    qInfo("window %s: frames and circles at least %.2f : 1 against it", qPrintable(window.name()),
+          least);
+
+    const QPalette colours = QApplication::palette();
+    if (colours.color(QPalette::Base) != colours.color(QPalette::Window)) {
+        // The same picture, pixel for pixel, with the controls' own colours taken away.
+        for (const auto &[control, contrast] : shown)
+            control->setPalette(QPalette());
+        QCOMPARE(form.grab().toImage(), picture);
+        return;
+    }
+    for (const auto &[control, contrast] : shown)
+        QVERIFY2(contrast >= LeastEdgeContrast,
+                 qPrintable(QStringLiteral("%1: %2 : 1").arg(control->objectName()).arg(contrast)));
 }
 
 void TestFeeDesktops::namesArePlainText_data()

@@ -24,9 +24,6 @@ constexpr qreal LeastContrast = 4.5;
 
 const char *const Captions[] = {"Label1", "Label2", "Label3", "Label4",
                                 "Label5", "Label6", "Label7"};
-// WCAG AA for what shows a control is there: its edge against what is around it.
-constexpr qreal LeastEdgeContrast = 3;
-
 // The banner's rim against any dark panel: about 1.2 : 1 against black and Breeze Dark's view.
 constexpr qreal MostRimContrast = 1.5;
 
@@ -34,8 +31,6 @@ const char *const Readouts[] = {"Label8",  "Label9",  "Label10", "Label11",
                                 "Label12", "Label13", "Label14", "Label15"};
 
 } // namespace
-
-Q_DECLARE_METATYPE(const ColourScheme *)
 
 class TestBoostDesktops : public QObject
 {
@@ -213,14 +208,7 @@ void TestBoostDesktops::entriesShowAsBoxes()
     const QColor panel = picture.pixelColor(2, 2);
     for (const char *name : {"Text1", "Text2"}) {
         auto *entry = form.findChild<QLineEdit *>(name);
-        const QRect box = entry->geometry();
-        qreal most = 1;
-        for (int x = box.left(); x <= box.right(); ++x)
-            for (int y : {box.top(), box.bottom()})
-                most = std::max(most, Contrast(panel, picture.pixelColor(x, y)));
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x : {box.left(), box.right()})
-                most = std::max(most, Contrast(panel, picture.pixelColor(x, y)));
+        const qreal most = EdgeContrast(picture, entry->geometry(), panel);
         qInfo("%s: edge against the panel %.2f : 1", name, most);
         QVERIFY2(most >= LeastEdgeContrast, name);
         const std::unique_ptr<QMenu> menu(entry->createStandardContextMenu());
