@@ -217,9 +217,8 @@ void Form1::createControls()
     };
     auto entry = [this](const char *name, int left, int top, int width, int height,
                         const char *spoken) {
-        auto *line =
-            Placed(new QLineEdit(NumberText(qint32(0), this->numbers), this), name, left, top,
-                   width, height);
+        auto *line = Placed(new QLineEdit(NumberText(qint32(0), this->numbers), this), name, left,
+                            top, width, height);
         line->setAccessibleName(QString::fromUtf8(spoken));
         line->installEventFilter(this); // shows its start when left
         return line;
