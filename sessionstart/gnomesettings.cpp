@@ -23,14 +23,14 @@ bool ApplyStyleWord(QString word, QFont &font)
         int weight;
     };
     static constexpr Weight weights[] = {
-        {.word = "thin", .weight = 100},       {.word = "ultralight", .weight = 200},
-        {.word = "extralight", .weight = 200}, {.word = "light", .weight = 300},
-        {.word = "semilight", .weight = 350},  {.word = "demilight", .weight = 350},
-        {.word = "book", .weight = 380},       {.word = "regular", .weight = 400},
-        {.word = "medium", .weight = 500},     {.word = "semibold", .weight = 600},
-        {.word = "demibold", .weight = 600},   {.word = "bold", .weight = 700},
-        {.word = "ultrabold", .weight = 800},  {.word = "extrabold", .weight = 800},
-        {.word = "heavy", .weight = 900},      {.word = "black", .weight = 900},
+        {.word = "thin", .weight = 100},        {.word = "ultralight", .weight = 200},
+        {.word = "extralight", .weight = 200},  {.word = "light", .weight = 300},
+        {.word = "semilight", .weight = 350},   {.word = "demilight", .weight = 350},
+        {.word = "book", .weight = 380},        {.word = "regular", .weight = 400},
+        {.word = "medium", .weight = 500},      {.word = "semibold", .weight = 600},
+        {.word = "demibold", .weight = 600},    {.word = "bold", .weight = 700},
+        {.word = "ultrabold", .weight = 800},   {.word = "extrabold", .weight = 800},
+        {.word = "heavy", .weight = 900},       {.word = "black", .weight = 900},
         {.word = "ultraheavy", .weight = 1000}, {.word = "extraheavy", .weight = 1000},
         {.word = "ultrablack", .weight = 1000}, {.word = "extrablack", .weight = 1000},
     };
@@ -75,9 +75,9 @@ bool ApplyStyleWord(QString word, QFont &font)
     }
     // Words Pango knows whose property Qt lacks (variants, gravity), and the defaults.
     static constexpr std::string_view known[] = {
-        "normal",    "roman",      "petitecaps", "allpetitecaps", "unicase", "titlecaps",
-        "notrotated", "south",     "upsidedown", "north",         "rotatedleft", "east",
-        "rotatedright", "west",
+        "normal",      "roman",      "petitecaps",   "allpetitecaps", "unicase",
+        "titlecaps",   "notrotated", "south",        "upsidedown",    "north",
+        "rotatedleft", "east",       "rotatedright", "west",
     };
     for (const std::string_view entry : known) {
         if (word == QLatin1StringView(entry.data(), qsizetype(entry.size())))
@@ -181,7 +181,8 @@ std::optional<QMap<QString, QVariantMap>> NamespacesOf(DBusMessage *reply)
             return std::nullopt;
         const char *name = nullptr;
         dbus_message_iter_get_basic(&entry, &name);
-        if (!dbus_message_iter_next(&entry) || dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_ARRAY)
+        if (!dbus_message_iter_next(&entry)
+            || dbus_message_iter_get_arg_type(&entry) != DBUS_TYPE_ARRAY)
             return std::nullopt;
         QVariantMap &values = result[QString::fromUtf8(name)];
         for (dbus_message_iter_recurse(&entry, &keys);
@@ -217,15 +218,15 @@ std::optional<GnomeSettings> ReadGnomeSettings()
     // A private connection ends the process when the bus goes away, unless told otherwise.
     dbus_connection_set_exit_on_disconnect(bus, false);
     std::optional<GnomeSettings> settings;
-    if (DBusMessage *call = dbus_message_new_method_call(PortalService, PortalPath,
-                                                         PortalSettings, "ReadAll")) {
+    if (DBusMessage *call =
+            dbus_message_new_method_call(PortalService, PortalPath, PortalSettings, "ReadAll")) {
         const char *names[] = {"org.gnome.desktop.interface", "org.gnome.desktop.a11y.interface",
                                "org.freedesktop.appearance"};
         const char **list = names;
         if (dbus_message_append_args(call, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &list,
                                      int(std::size(names)), DBUS_TYPE_INVALID)) {
-            if (DBusMessage *reply = dbus_connection_send_with_reply_and_block(
-                    bus, call, PortalTimeoutMs, &error)) {
+            if (DBusMessage *reply =
+                    dbus_connection_send_with_reply_and_block(bus, call, PortalTimeoutMs, &error)) {
                 if (const auto namespaces = NamespacesOf(reply))
                     settings = SettingsOfNamespaces(*namespaces);
                 dbus_message_unref(reply);
@@ -402,7 +403,8 @@ void GnomeSettingsReading::follow()
     reading.join();
     if (!settings)
         return;
-    if (const std::optional<QFont> font = FontOfDescription(settings->fontName, QApplication::font()))
+    if (const std::optional<QFont> font =
+            FontOfDescription(settings->fontName, QApplication::font()))
         QApplication::setFont(*font);
     const GnomeStyle style = StyleOf(*settings);
     if (style != GnomeStyle::Light)

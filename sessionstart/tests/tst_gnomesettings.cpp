@@ -41,14 +41,13 @@ protected:
     void showEvent(QShowEvent *) override
     {
         const QFont font = QApplication::font();
-        std::printf("%s\n", QStringList{QFontInfo(font).family(), QString::number(font.pointSizeF()),
-                                        QString::number(font.weight()),
-                                        QString::number(int(font.italic())),
-                                        QString::number(int(GtkMapped(
-                                            QStringLiteral("/proc/self/maps"))))}
-                                .join(u'|')
-                                .toUtf8()
-                                .constData());
+        std::printf("%s\n",
+                    QStringList{QFontInfo(font).family(), QString::number(font.pointSizeF()),
+                                QString::number(font.weight()), QString::number(int(font.italic())),
+                                QString::number(int(GtkMapped(QStringLiteral("/proc/self/maps"))))}
+                        .join(u'|')
+                        .toUtf8()
+                        .constData());
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
@@ -139,8 +138,9 @@ QImage FirstFrame(qint64 pid)
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         QTest::qWait(100);
-        const QImage next = QGuiApplication::primaryScreen()->grabWindow(id).toImage().convertToFormat(
-            QImage::Format_RGB32);
+        const QImage next =
+            QGuiApplication::primaryScreen()->grabWindow(id).toImage().convertToFormat(
+                QImage::Format_RGB32);
         if (!next.isNull() && next == last)
             return next;
         last = next;
@@ -196,45 +196,41 @@ void GnomeSettingsTest::readsFontDescription_data()
 
     const QStringList base{QStringLiteral("Base Family")};
     const int normal = QFont::Normal, upright = QFont::StyleNormal, unstretched = QFont::AnyStretch;
-    QTest::newRow("GNOME's default") << "Cantarell 11" << true << QStringList{"Cantarell"}
-                                     << 11.0 << 0 << normal << upright << unstretched;
+    QTest::newRow("GNOME's default") << "Cantarell 11" << true << QStringList{"Cantarell"} << 11.0
+                                     << 0 << normal << upright << unstretched;
     QTest::newRow("family of two words") << "Noto Sans 10" << true << QStringList{"Noto Sans"}
                                          << 10.0 << 0 << normal << upright << unstretched;
     QTest::newRow("fractional size") << "DejaVu Sans 9.5" << true << QStringList{"DejaVu Sans"}
                                      << 9.5 << 0 << normal << upright << unstretched;
-    QTest::newRow("bold italic") << "Noto Sans Bold Italic 12" << true
-                                 << QStringList{"Noto Sans"} << 12.0 << 0 << int(QFont::Bold)
-                                 << int(QFont::StyleItalic) << unstretched;
+    QTest::newRow("bold italic") << "Noto Sans Bold Italic 12" << true << QStringList{"Noto Sans"}
+                                 << 12.0 << 0 << int(QFont::Bold) << int(QFont::StyleItalic)
+                                 << unstretched;
     QTest::newRow("hyphenated weight and stretch")
         << "DejaVu Sans Semi-Bold Condensed 9" << true << QStringList{"DejaVu Sans"} << 9.0 << 0
         << int(QFont::DemiBold) << upright << int(QFont::Condensed);
-    QTest::newRow("weight without hyphen, any case") << "Cantarell extrabold 11" << true
-                                                     << QStringList{"Cantarell"} << 11.0 << 0
-                                                     << int(QFont::ExtraBold) << upright
-                                                     << unstretched;
-    QTest::newRow("light and oblique") << "Noto Sans Light Oblique 10" << true
-                                       << QStringList{"Noto Sans"} << 10.0 << 0
-                                       << int(QFont::Light) << int(QFont::StyleOblique)
-                                       << unstretched;
+    QTest::newRow("weight without hyphen, any case")
+        << "Cantarell extrabold 11" << true << QStringList{"Cantarell"} << 11.0 << 0
+        << int(QFont::ExtraBold) << upright << unstretched;
+    QTest::newRow("light and oblique")
+        << "Noto Sans Light Oblique 10" << true << QStringList{"Noto Sans"} << 10.0 << 0
+        << int(QFont::Light) << int(QFont::StyleOblique) << unstretched;
     QTest::newRow("size in pixels") << "Cantarell 15px" << true << QStringList{"Cantarell"} << 0.0
                                     << 15 << normal << upright << unstretched;
     QTest::newRow("list of families") << "Cantarell,Noto Sans, DejaVu Sans 11" << true
                                       << QStringList{"Cantarell", "Noto Sans", "DejaVu Sans"}
                                       << 11.0 << 0 << normal << upright << unstretched;
-    QTest::newRow("family ending in a comma") << "Cantarell, 11" << true
-                                              << QStringList{"Cantarell"} << 11.0 << 0 << normal
-                                              << upright << unstretched;
+    QTest::newRow("family ending in a comma") << "Cantarell, 11" << true << QStringList{"Cantarell"}
+                                              << 11.0 << 0 << normal << upright << unstretched;
     // Pango takes a word it does not know as the family's, and only style words at the end.
     QTest::newRow("unknown word stays in the family")
-        << "Noto Sans Display 10" << true << QStringList{"Noto Sans Display"} << 10.0 << 0
-        << normal << upright << unstretched;
-    QTest::newRow("style word inside the family") << "Bold Face Italic 10" << true
-                                                  << QStringList{"Bold Face"} << 10.0 << 0
-                                                  << normal << int(QFont::StyleItalic)
-                                                  << unstretched;
-    QTest::newRow("variations after the size") << "Cantarell 11 @wght=600" << true
-                                               << QStringList{"Cantarell"} << 11.0 << 0
-                                               << normal << upright << unstretched;
+        << "Noto Sans Display 10" << true << QStringList{"Noto Sans Display"} << 10.0 << 0 << normal
+        << upright << unstretched;
+    QTest::newRow("style word inside the family")
+        << "Bold Face Italic 10" << true << QStringList{"Bold Face"} << 10.0 << 0 << normal
+        << int(QFont::StyleItalic) << unstretched;
+    QTest::newRow("variations after the size")
+        << "Cantarell 11 @wght=600" << true << QStringList{"Cantarell"} << 11.0 << 0 << normal
+        << upright << unstretched;
     QTest::newRow("family alone") << "Cantarell" << true << QStringList{"Cantarell"} << 0.0 << 0
                                   << normal << upright << unstretched;
     QTest::newRow("size alone") << "13" << true << base << 13.0 << 0 << normal << upright
@@ -282,27 +278,34 @@ void GnomeSettingsTest::choosesStyle_data()
     QTest::addColumn<bool>("highContrast");
     QTest::addColumn<GnomeStyle>("style");
 
-    QTest::newRow("default") << "default" << "Adwaita" << false << false << GnomeStyle::Light;
-    QTest::newRow("prefer-light") << "prefer-light" << "Adwaita" << false << false
-                                  << GnomeStyle::Light;
-    QTest::newRow("prefer-dark") << "prefer-dark" << "Adwaita" << false << false
-                                 << GnomeStyle::Dark;
-    QTest::newRow("dark theme") << "default" << "Adwaita-dark" << false << false
-                                << GnomeStyle::Dark;
-    QTest::newRow("dark theme in capitals") << "default" << "Arc-Dark" << false << false
-                                            << GnomeStyle::Dark;
-    QTest::newRow("dark theme over prefer-light") << "prefer-light" << "Adwaita-dark" << false
-                                                  << false << GnomeStyle::Dark;
-    QTest::newRow("dark in the middle of a name") << "default" << "Darkish-Blue" << false << false
-                                                  << GnomeStyle::Light;
-    QTest::newRow("portal's appearance alone") << "" << "" << true << false << GnomeStyle::Dark;
-    QTest::newRow("nothing said") << "" << "" << false << false << GnomeStyle::Light;
-    QTest::newRow("high contrast") << "default" << "Adwaita" << false << true
-                                   << GnomeStyle::HighContrast;
-    QTest::newRow("high contrast, prefer-dark") << "prefer-dark" << "Adwaita" << false << true
-                                                << GnomeStyle::HighContrastDark;
-    QTest::newRow("high contrast, dark theme") << "default" << "Adwaita-dark" << false << true
-                                               << GnomeStyle::HighContrastDark;
+    QTest::newRow("default") << "default"
+                             << "Adwaita" << false << false << GnomeStyle::Light;
+    QTest::newRow("prefer-light") << "prefer-light"
+                                  << "Adwaita" << false << false << GnomeStyle::Light;
+    QTest::newRow("prefer-dark") << "prefer-dark"
+                                 << "Adwaita" << false << false << GnomeStyle::Dark;
+    QTest::newRow("dark theme") << "default"
+                                << "Adwaita-dark" << false << false << GnomeStyle::Dark;
+    QTest::newRow("dark theme in capitals") << "default"
+                                            << "Arc-Dark" << false << false << GnomeStyle::Dark;
+    QTest::newRow("dark theme over prefer-light")
+        << "prefer-light"
+        << "Adwaita-dark" << false << false << GnomeStyle::Dark;
+    QTest::newRow("dark in the middle of a name")
+        << "default"
+        << "Darkish-Blue" << false << false << GnomeStyle::Light;
+    QTest::newRow("portal's appearance alone") << ""
+                                               << "" << true << false << GnomeStyle::Dark;
+    QTest::newRow("nothing said") << ""
+                                  << "" << false << false << GnomeStyle::Light;
+    QTest::newRow("high contrast") << "default"
+                                   << "Adwaita" << false << true << GnomeStyle::HighContrast;
+    QTest::newRow("high contrast, prefer-dark")
+        << "prefer-dark"
+        << "Adwaita" << false << true << GnomeStyle::HighContrastDark;
+    QTest::newRow("high contrast, dark theme")
+        << "default"
+        << "Adwaita-dark" << false << true << GnomeStyle::HighContrastDark;
 }
 
 void GnomeSettingsTest::choosesStyle()
@@ -313,8 +316,11 @@ void GnomeSettingsTest::choosesStyle()
     QFETCH(bool, highContrast);
     QFETCH(GnomeStyle, style);
 
-    QCOMPARE(StyleOf({.fontName = {}, .colorScheme = colorScheme, .gtkTheme = gtkTheme,
-                      .prefersDark = portalPrefersDark, .highContrast = highContrast}),
+    QCOMPARE(StyleOf({.fontName = {},
+                      .colorScheme = colorScheme,
+                      .gtkTheme = gtkTheme,
+                      .prefersDark = portalPrefersDark,
+                      .highContrast = highContrast}),
              style);
 }
 
@@ -326,20 +332,30 @@ void GnomeSettingsTest::leavesThemeAsked_data()
     QTest::addColumn<bool>("asked");
 
     const QStringList none;
-    QTest::newRow("GNOME") << none << "" << "GNOME" << false;
-    QTest::newRow("GNOME among others") << none << "" << "ubuntu:GNOME" << false;
-    QTest::newRow("GNOME in lower case") << none << "" << "gnome" << false;
-    QTest::newRow("GNOME Classic") << none << "" << "GNOME-Classic:GNOME" << false;
-    QTest::newRow("GNOME, QT_QPA_PLATFORMTHEME=gtk3") << none << "gtk3" << "GNOME" << true;
-    QTest::newRow("GNOME, QT_QPA_PLATFORMTHEME=gnome") << none << "gnome" << "GNOME" << true;
-    QTest::newRow("GNOME, -platformtheme gtk3")
-        << QStringList{"-platformtheme", "gtk3"} << "" << "GNOME" << true;
+    QTest::newRow("GNOME") << none << ""
+                           << "GNOME" << false;
+    QTest::newRow("GNOME among others") << none << ""
+                                        << "ubuntu:GNOME" << false;
+    QTest::newRow("GNOME in lower case") << none << ""
+                                         << "gnome" << false;
+    QTest::newRow("GNOME Classic") << none << ""
+                                   << "GNOME-Classic:GNOME" << false;
+    QTest::newRow("GNOME, QT_QPA_PLATFORMTHEME=gtk3") << none << "gtk3"
+                                                      << "GNOME" << true;
+    QTest::newRow("GNOME, QT_QPA_PLATFORMTHEME=gnome") << none << "gnome"
+                                                       << "GNOME" << true;
+    QTest::newRow("GNOME, -platformtheme gtk3") << QStringList{"-platformtheme", "gtk3"} << ""
+                                                << "GNOME" << true;
     QTest::newRow("GNOME, -platformtheme without a name") << QStringList{"-platformtheme"} << ""
-                                                           << "GNOME" << false;
-    QTest::newRow("KDE") << none << "" << "KDE" << true;
-    QTest::newRow("XFCE") << none << "" << "XFCE" << true;
-    QTest::newRow("a name holding GNOME") << none << "" << "X-GNOME-Like" << true;
-    QTest::newRow("no desktop") << none << "" << "" << true;
+                                                          << "GNOME" << false;
+    QTest::newRow("KDE") << none << ""
+                         << "KDE" << true;
+    QTest::newRow("XFCE") << none << ""
+                          << "XFCE" << true;
+    QTest::newRow("a name holding GNOME") << none << ""
+                                          << "X-GNOME-Like" << true;
+    QTest::newRow("no desktop") << none << ""
+                                << "" << true;
 }
 
 void GnomeSettingsTest::leavesThemeAsked()
@@ -385,9 +401,12 @@ void GnomeSettingsTest::paletteStandsOut()
     const QPalette palette = PaletteOf(style, QApplication::palette());
     QVERIFY(Contrast(palette.color(QPalette::Base), palette.color(QPalette::Window)) >= fields);
     const QPalette::ColorRole pairs[][2] = {
-        {QPalette::Window, QPalette::WindowText}, {QPalette::Base, QPalette::Text},
-        {QPalette::Button, QPalette::ButtonText}, {QPalette::Highlight, QPalette::HighlightedText},
-        {QPalette::ToolTipBase, QPalette::ToolTipText}, {QPalette::Window, QPalette::Link},
+        {QPalette::Window, QPalette::WindowText},
+        {QPalette::Base, QPalette::Text},
+        {QPalette::Button, QPalette::ButtonText},
+        {QPalette::Highlight, QPalette::HighlightedText},
+        {QPalette::ToolTipBase, QPalette::ToolTipText},
+        {QPalette::Window, QPalette::Link},
     };
     for (const auto &pair : pairs) {
         const qreal ratio = Contrast(palette.color(QPalette::Active, pair[0]),
@@ -401,7 +420,8 @@ void GnomeSettingsTest::paletteStandsOut()
     const qreal disabled = Contrast(palette.color(QPalette::Disabled, QPalette::Window),
                                     palette.color(QPalette::Disabled, QPalette::WindowText));
     QVERIFY(disabled > 1.5);
-    QVERIFY(disabled < Contrast(palette.color(QPalette::Window), palette.color(QPalette::WindowText)));
+    QVERIFY(disabled
+            < Contrast(palette.color(QPalette::Window), palette.color(QPalette::WindowText)));
     // A dark style is dark, a light one light.
     const bool dark = style != GnomeStyle::HighContrast;
     QCOMPARE(Luminance(palette.color(QPalette::Window)) < 0.2, dark);
@@ -418,19 +438,21 @@ void GnomeSettingsTest::takesGnomeFont_data()
     QTest::addColumn<bool>("italic");
 
     const QString gnome = QStringLiteral("GNOME");
-    QTest::newRow("GNOME's default") << gnome << "" << "Cantarell" << 11.0 << int(QFont::Normal)
-                                     << false;
-    QTest::newRow("Noto Sans 10") << gnome << "Noto Sans 10" << "Noto Sans" << 10.0
-                                  << int(QFont::Normal) << false;
-    QTest::newRow("DejaVu Sans 9") << gnome << "DejaVu Sans 9" << "DejaVu Sans" << 9.0
-                                   << int(QFont::Normal) << false;
+    QTest::newRow("GNOME's default") << gnome << ""
+                                     << "Cantarell" << 11.0 << int(QFont::Normal) << false;
+    QTest::newRow("Noto Sans 10") << gnome << "Noto Sans 10"
+                                  << "Noto Sans" << 10.0 << int(QFont::Normal) << false;
+    QTest::newRow("DejaVu Sans 9") << gnome << "DejaVu Sans 9"
+                                   << "DejaVu Sans" << 9.0 << int(QFont::Normal) << false;
     QTest::newRow("Noto Sans Bold Italic 12") << gnome << "Noto Sans Bold Italic 12"
                                               << "Noto Sans" << 12.0 << int(QFont::Bold) << true;
-    QTest::newRow("ubuntu:GNOME") << "ubuntu:GNOME" << "Noto Sans 10" << "Noto Sans" << 10.0
-                                  << int(QFont::Normal) << false;
+    QTest::newRow("ubuntu:GNOME") << "ubuntu:GNOME"
+                                  << "Noto Sans 10"
+                                  << "Noto Sans" << 10.0 << int(QFont::Normal) << false;
     // Outside GNOME its settings are not the program's: Qt's own font, at its own 9 points.
-    QTest::newRow("no desktop") << "" << "Noto Sans Bold 12" << "" << 9.0 << int(QFont::Normal)
-                                << false;
+    QTest::newRow("no desktop") << ""
+                                << "Noto Sans Bold 12"
+                                << "" << 9.0 << int(QFont::Normal) << false;
 }
 
 void GnomeSettingsTest::takesGnomeFont()
@@ -453,7 +475,8 @@ void GnomeSettingsTest::takesGnomeFont()
     QCOMPARE(probe.process.exitCode(), 0);
     const QString said = QString::fromUtf8(probe.process.readAllStandardError());
     QVERIFY2(said.isEmpty(), qPrintable(said));
-    const QStringList got = QString::fromUtf8(probe.process.readAllStandardOutput()).trimmed().split(u'|');
+    const QStringList got =
+        QString::fromUtf8(probe.process.readAllStandardOutput()).trimmed().split(u'|');
     QCOMPARE(got.size(), 5);
     if (!family.isEmpty())
         QCOMPARE(got[0], family);
@@ -474,7 +497,8 @@ void GnomeSettingsTest::followsGnomeStyle_data()
 
     const QString gnome = QStringLiteral("GNOME");
     const QString dark = QStringLiteral("org.gnome.desktop.interface color-scheme prefer-dark");
-    const QString highContrast = QStringLiteral("org.gnome.desktop.a11y.interface high-contrast true");
+    const QString highContrast =
+        QStringLiteral("org.gnome.desktop.a11y.interface high-contrast true");
     for (const char *program : {"velmorathreckoner", "rostertally"}) {
         const auto row = [program](const char *name) -> QTestData & {
             return QTest::addRow("%s, %s", program, name) << QString::fromLatin1(program);
@@ -485,16 +509,17 @@ void GnomeSettingsTest::followsGnomeStyle_data()
             << gnome << ""
             << QStringList{QStringLiteral("org.gnome.desktop.interface gtk-theme Adwaita-dark")}
             << false << "dark";
-        row("GNOME, high contrast") << gnome << "" << QStringList{highContrast} << false
-                                    << "high contrast";
-        row("GNOME, high contrast, prefer-dark") << gnome << "" << QStringList{highContrast, dark}
-                                                 << false << "high contrast dark";
-        row("ubuntu:GNOME, prefer-dark") << "ubuntu:GNOME" << "" << QStringList{dark} << false
-                                         << "dark";
+        row("GNOME, high contrast")
+            << gnome << "" << QStringList{highContrast} << false << "high contrast";
+        row("GNOME, high contrast, prefer-dark")
+            << gnome << "" << QStringList{highContrast, dark} << false << "high contrast dark";
+        row("ubuntu:GNOME, prefer-dark") << "ubuntu:GNOME"
+                                         << "" << QStringList{dark} << false << "dark";
         // The user's choice of theme is Qt's to follow, and a desktop other than GNOME's too.
         row("GNOME, QT_QPA_PLATFORMTHEME=gtk3, prefer-dark")
             << gnome << "gtk3" << QStringList{dark} << true << "any";
-        row("no desktop, prefer-dark") << "" << "" << QStringList{dark} << false << "light";
+        row("no desktop, prefer-dark") << ""
+                                       << "" << QStringList{dark} << false << "light";
     }
 }
 
@@ -520,7 +545,8 @@ void GnomeSettingsTest::followsGnomeStyle()
     const QString said = QString::fromUtf8(started.process.readAllStandardError());
     QVERIFY2(said.isEmpty(), qPrintable(said));
     if (const std::optional<QString> folder = ShotsFolder())
-        frame.save(QStringLiteral("%1/%2.png").arg(*folder, QString::fromLatin1(QTest::currentDataTag())));
+        frame.save(
+            QStringLiteral("%1/%2.png").arg(*folder, QString::fromLatin1(QTest::currentDataTag())));
     if (look == u"any")
         return;
 

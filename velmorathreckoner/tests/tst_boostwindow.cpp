@@ -679,14 +679,14 @@ void TestBoostWindow::captionsLabelTheirValues_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("caption");
-    const char *const rows[][2] = {{"Label12", "Label1"}, {"Label11", "Label2"},
-                                   {"Label10", "Label3"}, {"Label9", "Label4"},
-                                   {"Label8", "Label5"},  {"Text1", "Label6"},
-                                   {"Text2", "Label7"}};
+    const char *const rows[][2] = {
+        {"Label12", "Label1"}, {"Label11", "Label2"}, {"Label10", "Label3"}, {"Label9", "Label4"},
+        {"Label8", "Label5"},  {"Text1", "Label6"},   {"Text2", "Label7"}};
     for (const auto &[value, caption] : rows)
         QTest::newRow(value) << value << caption;
     // The step counts' column has no caption of its own.
-    QTest::newRow("Label13") << "Label13" << "";
+    QTest::newRow("Label13") << "Label13"
+                             << "";
 }
 
 void TestBoostWindow::captionsLabelTheirValues()
@@ -712,7 +712,8 @@ void TestBoostWindow::resultIsTold_data()
     QTest::newRow("Clear Data") << QStringList{"Command1", "Command3"} << "50"
                                 << "Data cleared: current HP 0, current MP 0.";
     // A failure is told by its message, an alert, instead.
-    QTest::newRow("failure") << QStringList{"Command1"} << "x" << "";
+    QTest::newRow("failure") << QStringList{"Command1"} << "x"
+                             << "";
 }
 
 // A screen reader hears the outcome of each button while the focus stays on it.
