@@ -42,7 +42,7 @@ constexpr std::chrono::milliseconds AfterFirstFrame{200};
 int RunProgram(int argc, char **argv, const ProgramNames &names,
                std::unique_ptr<QWidget> (*makeWindow)())
 {
-    // Whatever sets the environment comes before the thread, which reads it.
+    // Whatever sets the environment comes before the threads, which read it.
     ChooseSessionPlatform(argc, argv);
     GnomeSettingsReading gnome(argc, argv);
     std::thread fonts(ReadFontConfiguration);
