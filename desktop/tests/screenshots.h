@@ -1,9 +1,14 @@
 #pragma once
 // Reading a compositor's screenshot: where a window's contents stand in it, and what its title
-// bar holds. Shared by the Wayland tests.
+// bar holds; and a program's window as the X server shows it. Shared by the platform tests.
+#include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPoint>
+#include <QProcess>
 #include <QRect>
+#include <QScreen>
+#include <QTest>
 
 #include <optional>
 #include <vector>
@@ -79,4 +84,32 @@ inline bool ShowsMaximiseButton(const QImage &shot, QRect titleBar)
         }
     }
     return false;
+}
+
+// The first frame of the window of the process `pid` on the X server of DISPLAY: two pictures in
+// a row alike; none where it shows no one window or does not settle within ten seconds.
+inline QImage FirstFrame(qint64 pid)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"),
+                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
+    if (!search.waitForFinished(10000))
+        return {};
+    const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
+    if (ids.size() != 1)
+        return {};
+    const WId id = ids.first().toULongLong();
+    QImage last;
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        QTest::qWait(100);
+        const QImage next =
+            QGuiApplication::primaryScreen()->grabWindow(id).toImage().convertToFormat(
+                QImage::Format_RGB32);
+        if (!next.isNull() && next == last)
+            return next;
+        last = next;
+    }
+    return {};
 }

@@ -6,6 +6,7 @@
 #include "desktopsetups.h"
 #include "gnomesettings.h"
 #include "nowarnings.h"
+#include "screenshots.h"
 #include "sessionstart.h"
 
 #include <QDeadlineTimer>
@@ -120,33 +121,6 @@ public:
     }
     QProcess process;
 };
-
-// The first frame of the window of the process `pid`: two pictures in a row alike.
-QImage FirstFrame(qint64 pid)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"),
-                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
-    if (!search.waitForFinished(10000))
-        return {};
-    const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
-    if (ids.size() != 1)
-        return {};
-    const WId id = ids.first().toULongLong();
-    QImage last;
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        QTest::qWait(100);
-        const QImage next =
-            QGuiApplication::primaryScreen()->grabWindow(id).toImage().convertToFormat(
-                QImage::Format_RGB32);
-        if (!next.isNull() && next == last)
-            return next;
-        last = next;
-    }
-    return {};
-}
 
 // Where each window shows a text on a background of the style's: the fee window's heading
 // "Character's Names" on the window itself, the boost window's entry "CURRENT HP" (its captions

@@ -695,30 +695,8 @@ const SessionPlatformTest::Reference &SessionPlatformTest::referenceOnX11(int sc
     Program program;
     if (!program.start(ProgramPath(), {}, environment, false))
         return reference;
-    // Its window, once mapped (Qt names the process on its windows).
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"),
-                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                  QString::number(program.pid())});
-    if (!search.waitForFinished(10000))
-        return reference;
-    const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
-    if (ids.size() != 1)
-        return reference;
-    const WId id = ids.first().toULongLong();
-    // Its first frame: two pictures in a row alike.
-    QImage last;
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        QTest::qWait(100);
-        const QImage next =
-            QGuiApplication::primaryScreen()->grabWindow(id).toImage().convertToFormat(
-                QImage::Format_RGB32);
-        if (!next.isNull() && next == last)
-            break;
-        last = next;
-    }
+    // Its window, once mapped (Qt names the process on its windows), at its first frame.
+    const QImage last = FirstFrame(program.pid());
     QTest::qWait(SettleMs);
     reference.contents = last;
     reference.peakKiB = last.isNull() ? -1 : program.peakKiB();
