@@ -29,17 +29,7 @@ namespace {
 // stays "Form1".
 const QString ProgramName = QStringLiteral("Roster Tally");
 
-// Geometry is in twips, 15 to a device-independent pixel.
-constexpr int Twips = 15;
-
-// Places a control by the window's geometry, in twips within its parent.
-template <typename Widget>
-Widget *Placed(Widget *control, const char *name, int left, int top, int width, int height)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(left / Twips, top / Twips, width / Twips, height / Twips);
-    return control;
-}
+constexpr QSize ClientArea(7920, 5985); // twips
 
 // Text breaks at word boundaries within the width; what passes the height is cut off.
 QLabel *WrappedLabel(const char *text, QWidget *parent)
@@ -107,19 +97,21 @@ private:
 
 } // namespace
 
-Form1::Form1(const RegionalFormat &currency, QWidget *parent) : QWidget(parent), currency(currency)
+Form1::Form1(const RegionalFormat &currency, QWidget *parent)
+    : QWidget(parent),
+      currency(currency),
+      layout(*this, ClientArea)
 {
     ReportAsFrame(staticMetaObject);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     // The layout is fixed from the left, and the results read left to right in every locale.
     setLayoutDirection(Qt::LeftToRight);
-    setFixedSize(7920 / Twips, 5985 / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     createControls();
     showOutlines();
-    fitFonts();
+    fitToFont();
     groupPeriods();
     setTabOrder();
     describeForScreenReaders();
@@ -130,26 +122,27 @@ void Form1::createControls()
 {
     auto label = [this](const char *name, int left, int top, int width, int height,
                         const char *text) {
-        return Placed(WrappedLabel(text, this), name, left, top, width, height);
+        return layout.place(WrappedLabel(text, this), name, left, top, width, height);
     };
     auto entry = [this](const char *name, int left, int top, int width, int height) {
-        return Placed(new QLineEdit(this), name, left, top, width, height);
+        return layout.place(new QLineEdit(this), name, left, top, width, height);
     };
     auto button = [this](const char *name, int left, int top, int width, int height,
                          const char *text) {
-        return Placed(Button(text, this), name, left, top, width, height);
+        return layout.place(Button(text, this), name, left, top, width, height);
     };
     const QString groupSeparator = CurrencyGroupSeparator(currency);
     auto result = [&, this](const char *name, int left, int top, int width, int height) {
-        return Placed(new ResultLabel(groupSeparator, TextFitting::Floor(font()), this), name, left,
-                      top, width, height);
+        return layout.place(new ResultLabel(groupSeparator, this), name, left, top, width, height);
     };
 
     Label1 = label("Label1", 720, 120, 1695, 255, "($9.95 per month)");
-    Frame1 = Placed(new QGroupBox(QStringLiteral("Select how many months you will buy."), this),
-                    "Frame1", 120, 480, 2895, 2535);
+    Frame1 = layout.place(
+        new QGroupBox(QStringLiteral("Select how many months you will buy."), this), "Frame1", 120,
+        480, 2895, 2535);
     auto option = [this](const char *name, int top, const char *text) {
-        return Placed(new QRadioButton(QString::fromUtf8(text), Frame1), name, 120, top, 2055, 255);
+        return layout.place(new QRadioButton(QString::fromUtf8(text), Frame1), name, 120, top,
+                            2055, 255);
     };
     Option1 = option("Option1", 360, "One Month");
     Option2 = option("Option2", 720, "Two Months");
@@ -265,6 +258,27 @@ void Form1::connectControls()
     connect(Command3, &QPushButton::clicked, this, &Form1::endProgram);
 }
 
+// The layout at the scale the window's font asks for, and the texts fitted in it: at start and
+// whenever the font changes, all of it before the window is drawn again.
+void Form1::fitToFont()
+{
+    const qreal scale = layout.scaleFor(font());
+    if (fittedTo == font() && scale == layout.scale())
+        return;
+    fittedTo = font();
+    layout.setScale(scale);
+    fitFonts();
+    // The results are laid out again in their new rooms, from the new floor.
+    bool shown = false;
+    for (ResultLabel *result : {TotalFee, PerCharacter, CharacterOne, CharacterTwo, CharacterThree,
+                                CharacterFour, CharacterFive}) {
+        result->setFloor(TextFitting::Floor(font()));
+        shown = shown || !result->text().isEmpty();
+    }
+    if (shown)
+        fitResults();
+}
+
 // The window reads as one size: the largest size of the user's font at which every fixed text
 // fits its control. The entries take it too; the results get theirs from what they show.
 void Form1::fitFonts()
@@ -323,6 +337,9 @@ void Form1::changeEvent(QEvent *event)
     // A scheme chosen while the window is open.
     if (event->type() == QEvent::PaletteChange)
         showOutlines();
+    // The desktop's font chosen while the window is open.
+    else if (event->type() == QEvent::FontChange)
+        fitToFont();
     QWidget::changeEvent(event);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "feerules.h"
+#include "twiplayout.h"
 
 #include <QFont>
 #include <QQueue>
 #include <QWidget>
+
+#include <optional>
 
 #include <array>
 
@@ -35,6 +38,7 @@ protected:
 private:
     void createControls();
     void showOutlines();
+    void fitToFont();
     void fitFonts();
     void fitResults();
     void groupPeriods();
@@ -56,6 +60,8 @@ private:
     void keepOneTabStopInGroup();
 
     RegionalFormat currency;
+    TwipLayout layout;
+    std::optional<QFont> fittedTo; // the window's font the layout and the texts were last fitted to
     QFont fixedTexts; // the size the fixed texts share
     QMessageBox *problem = nullptr;
     QQueue<QString> untold; // messages waiting for the open one to be dismissed

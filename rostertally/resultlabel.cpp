@@ -121,10 +121,9 @@ struct ResultLabel::Drawing
     }
 };
 
-ResultLabel::ResultLabel(const QString &groupSeparator, const QFont &floor, QWidget *parent)
+ResultLabel::ResultLabel(const QString &groupSeparator, QWidget *parent)
     : QLabel(parent),
-      groupSeparator(groupSeparator),
-      floor(floor)
+      groupSeparator(groupSeparator)
 {
     // Never markup: a name is shown as typed, and nothing it holds is ever read as a picture.
     setTextFormat(Qt::PlainText);
@@ -139,6 +138,13 @@ ResultLabel::~ResultLabel() = default;
 qint64 ResultLabel::laidOutCharacters()
 {
     return laidOutSoFar;
+}
+
+void ResultLabel::setFloor(const QFont &font)
+{
+    floor = font;
+    if (!whole.text.isEmpty())
+        setResult(ResultText(whole));
 }
 
 void ResultLabel::setResult(const ResultText &result)

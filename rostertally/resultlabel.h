@@ -38,11 +38,13 @@ public:
         QRectF ink;
     };
 
-    // `floor` is the smallest size a result is ever drawn in: what the line could show there
-    // bounds the work any name costs.
-    ResultLabel(const QString &groupSeparator, const QFont &floor, QWidget *parent = nullptr);
+    explicit ResultLabel(const QString &groupSeparator, QWidget *parent = nullptr);
     ~ResultLabel() override;
 
+    // The smallest size a result is ever drawn in: what the line could show there bounds the
+    // work any name costs. Set before the first result, and again when the font or the label's
+    // size changes, which lays the result out anew.
+    void setFloor(const QFont &floor);
     void setResult(const ResultText &result);
     const ResultText &result() const { return whole; }
 
@@ -79,7 +81,7 @@ private:
     qsizetype positionAt(QPointF point) const;
 
     const QString groupSeparator;
-    const QFont floor;
+    QFont floor;
     ResultText whole;
     // Whether the amount, wider than the label at the floor, breaks after its group separators,
     // or where even that does not fit it, anywhere.

@@ -19,9 +19,7 @@ namespace {
 // The program's name as its menu entry gives it: its messages' title.
 const QString ProgramName = QStringLiteral("Velmorath Reckoner");
 
-// Geometry is in twips, 15 to a device-independent pixel.
-constexpr int Twips = 15;
-constexpr int ClientWidth = 9120, ClientHeight = 5040; // twips
+constexpr QSize ClientArea(9120, 5040); // twips
 
 // The roles the classic system colours are drawn in, as pairs that every colour scheme
 // makes readable together, not colour by colour: a scheme only promises that a text role reads on
@@ -56,28 +54,22 @@ QImage Read(const QString &path)
     return reader.read();
 }
 
-// A picture at its own size, from the pixels built into the program; on a screen of twice the
-// density, its twice as large drawing where there is one.
-QPixmap Picture(const BuiltPicture &picture, const QString &sharpPath, qreal ratio)
+// A picture at the size of its control, from the pixels built into the program where those are
+// its pixels on the screen; else drawn for the screen from the twice as large drawing, scaled
+// smoothly where the screen needs another size.
+QPixmap Picture(const BuiltPicture &picture, const QString &sharpPath, QSize size, qreal ratio)
 {
-    if (ratio > 1) {
-        QImage sharp = Read(sharpPath);
-        if (!sharp.isNull()) {
-            sharp.setDevicePixelRatio(2);
-            return QPixmap::fromImage(std::move(sharp));
-        }
-    }
-    // Already in the pixmap's format, so the pixmap keeps them as they are, without a copy.
-    return QPixmap::fromImage(picture.image());
-}
-
-// Places a control by the window's geometry, in twips.
-template <typename Widget>
-Widget *Placed(Widget *control, const char *name, int left, int top, int width, int height)
-{
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(left / Twips, top / Twips, width / Twips, height / Twips);
-    return control;
+    const QSize devicePixels = (QSizeF(size) * ratio).toSize();
+    if (devicePixels == QSize(picture.width, picture.height))
+        // Already in the pixmap's format, so the pixmap keeps them as they are, without a copy.
+        return QPixmap::fromImage(picture.image());
+    QImage sharp = Read(sharpPath);
+    if (sharp.isNull())
+        sharp = picture.image();
+    if (sharp.size() != devicePixels)
+        sharp = sharp.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    sharp.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(std::move(sharp));
 }
 
 // Unchanged roles are left alone: setting one sends the window a palette change, which colours
@@ -162,23 +154,19 @@ void ShowStart(QLineEdit *entry)
 
 } // namespace
 
-Form1::Form1(const RegionalFormat &numbers, QWidget *parent) : QWidget(parent), numbers(numbers)
+Form1::Form1(const RegionalFormat &numbers, QWidget *parent)
+    : QWidget(parent),
+      numbers(numbers),
+      layout(*this, ClientArea)
 {
     ReportAsFrame(staticMetaObject);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ProgramName);
-    setFixedSize(ClientWidth / Twips, ClientHeight / Twips);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
 
     createControls();
     colourPanel();
-    // The window reads as one size: the fixed texts share the largest that fits them all. The
-    // entries take it too, and each readout is fitted from it on its own as its value changes.
-    textFont = TextFitting::FitControls(font(), {Label1, Label2, Label3, Label4, Label5, Label6,
-                                                 Label7, Command1, Command2, Command3});
-    TextFitting::FitControls(textFont, {Text1, Text2});
-    for (QLabel *readout : {Label8, Label9, Label10, Label11, Label12, Label13, Label14, Label15})
-        readout->setFont(textFont);
+    fitToFont();
 
     setTabOrder(Command1, Command2);
     setTabOrder(Command2, Command3);
@@ -196,8 +184,8 @@ void Form1::createControls()
     // Each caption names its row, on the panel (see PanelRoles).
     auto caption = [this](const char *name, int left, int top, int width, int height,
                           const char *text) {
-        auto *label =
-            Placed(new QLabel(QString::fromUtf8(text), this), name, left, top, width, height);
+        auto *label = layout.place(new QLabel(QString::fromUtf8(text), this), name, left, top,
+                                   width, height);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         captions.append(label);
         return label;
@@ -205,7 +193,7 @@ void Form1::createControls()
     // A readout's accessible name is the value it shows; its description says what that is.
     auto readout = [this](const char *name, int left, int top, int width, int height,
                           const char *spoken) {
-        auto *label = Placed(new QLabel(this), name, left, top, width, height);
+        auto *label = layout.place(new QLabel(this), name, left, top, width, height);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setFrameStyle(QFrame::Box | QFrame::Plain);
         // Selectable with the mouse and copied with Ctrl+C or the context menu; not with the
@@ -217,25 +205,25 @@ void Form1::createControls()
     };
     auto entry = [this](const char *name, int left, int top, int width, int height,
                         const char *spoken) {
-        auto *line = Placed(new QLineEdit(NumberText(qint32(0), this->numbers), this), name, left,
-                            top, width, height);
+        auto *line = layout.place(new QLineEdit(NumberText(qint32(0), this->numbers), this), name,
+                                  left, top, width, height);
         line->setAccessibleName(QString::fromUtf8(spoken));
         line->installEventFilter(this); // shows its start when left
         return line;
     };
     auto button = [this](const char *name, int left, int top, int width, int height,
                          const char *text) {
-        auto *push =
-            Placed(new QPushButton(QString::fromUtf8(text), this), name, left, top, width, height);
+        auto *push = layout.place(new QPushButton(QString::fromUtf8(text), this), name, left, top,
+                                  width, height);
         push->setAutoDefault(false);
         PressOnReturn(push);
         return push;
     };
-    // Shown at its own size from the top left; the banner is the GIF's first frame, still.
+    // Shown from the top left at the size of its control (see drawPictures); the banner is the
+    // GIF's first frame, still.
     auto picture = [this](const char *name, int left, int top, int width, int height,
-                          const BuiltPicture &pixels, const char *sharpPath, const char *spoken) {
-        auto *label = Placed(new QLabel(this), name, left, top, width, height);
-        label->setPixmap(Picture(pixels, QString::fromUtf8(sharpPath), devicePixelRatioF()));
+                          const char *spoken) {
+        auto *label = layout.place(new QLabel(this), name, left, top, width, height);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setAccessibleName(QString::fromUtf8(spoken));
         return label;
@@ -270,10 +258,42 @@ void Form1::createControls()
                                          {Label6, Text1},
                                          {Label7, Text2}})
         caption->setBuddy(value);
-    picture("Image1", 6120, 1080, 2220, 1920, CharacterPicture, ":/art/character@2x.png",
-            "A hooded mage with a glowing staff");
-    picture("Image2", 120, 3600, 8895, 1635, BannerPicture, ":/art/banner@2x.png",
-            "Velmorath Reckoner: HP, MP and EXP boost calculator");
+    Image1 = picture("Image1", 6120, 1080, 2220, 1920, "A hooded mage with a glowing staff");
+    Image2 = picture("Image2", 120, 3600, 8895, 1635,
+                     "Velmorath Reckoner: HP, MP and EXP boost calculator");
+}
+
+// The layout at the scale the window's font asks for, and the texts fitted in it: at start and
+// whenever the font changes, all of it before the window is drawn again.
+void Form1::fitToFont()
+{
+    const qreal scale = layout.scaleFor(font());
+    if (fittedTo == font() && scale == layout.scale())
+        return;
+    fittedTo = font();
+    layout.setScale(scale);
+    drawPictures();
+    // The window reads as one size: the fixed texts share the largest that fits them all. The
+    // entries take it too, and each readout is fitted from it on its own to its value.
+    textFont = TextFitting::FitControls(font(), {Label1, Label2, Label3, Label4, Label5, Label6,
+                                                 Label7, Command1, Command2, Command3});
+    TextFitting::FitControls(textFont, {Text1, Text2});
+    for (QLabel *readout : {Label8, Label9, Label10, Label11, Label12, Label13, Label14, Label15}) {
+        if (readout->text().isEmpty())
+            readout->setFont(textFont);
+        else
+            TextFitting::FitControls(textFont, {readout});
+    }
+}
+
+// The pictures grow with the layout, drawn for the screen's density.
+void Form1::drawPictures()
+{
+    const qreal ratio = devicePixelRatioF();
+    Image1->setPixmap(Picture(CharacterPicture, QStringLiteral(":/art/character@2x.png"),
+                              Image1->size(), ratio));
+    Image2->setPixmap(
+        Picture(BannerPicture, QStringLiteral(":/art/banner@2x.png"), Image2->size(), ratio));
 }
 
 // The window and its captions as one panel, in the scheme's darker colour.
@@ -293,6 +313,9 @@ void Form1::changeEvent(QEvent *event)
     // In another scheme the other of the view's colours can be the darker.
     if (event->type() == QEvent::PaletteChange)
         colourPanel();
+    // The desktop's font chosen while the window is open.
+    else if (event->type() == QEvent::FontChange)
+        fitToFont();
     QWidget::changeEvent(event);
 }
 

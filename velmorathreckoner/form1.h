@@ -1,9 +1,14 @@
 #pragma once
 
 #include "boostledger.h"
+#include "twiplayout.h"
 
 #include <QFont>
 #include <QWidget>
+
+#include <optional>
+
+struct BuiltPicture;
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +30,8 @@ protected:
 private:
     void createControls();
     void colourPanel();
+    void fitToFont();
+    void drawPictures();
     void addHp();
     void addMp();
     void clearData();
@@ -35,6 +42,9 @@ private:
 
     BoostLedger ledger;
     RegionalFormat numbers;
+    TwipLayout layout;
+    // The window's font the layout and the texts were last fitted to.
+    std::optional<QFont> fittedTo;
     QMessageBox *problem = nullptr;
     // The size the window reads in: the largest at which its captions and buttons all fit.
     // Entries and readouts start from it and shrink further only where a value needs it.
@@ -44,6 +54,7 @@ private:
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
     QLabel *Label8, *Label9, *Label10, *Label11, *Label12, *Label13, *Label14, *Label15;
+    QLabel *Image1, *Image2;
     QLineEdit *Text1, *Text2;
     QPushButton *Command1, *Command2, *Command3;
 };

@@ -82,9 +82,26 @@ inline QList<DesktopSetUp> DesktopSetUps()
     return {
         {"DejaVu Sans", 9, &StandardScheme},    {"Noto Sans", 10, &StandardScheme},
         {"Noto Sans", 11, &StandardScheme},     {"Cantarell", 11, &StandardScheme},
-        {"Noto Sans", 10, &DarkScheme},         {"Noto Sans", 10, &WhiteOnBlackScheme},
-        {"Noto Sans", 10, &BlackOnWhiteScheme},
+        {"DejaVu Serif", 13, &StandardScheme},  {"Noto Sans", 10, &DarkScheme},
+        {"Noto Sans", 10, &WhiteOnBlackScheme}, {"Noto Sans", 10, &BlackOnWhiteScheme},
     };
+}
+
+// The set-ups' fonts, each once.
+inline QList<DesktopSetUp> DesktopFonts()
+{
+    QList<DesktopSetUp> fonts;
+    for (const DesktopSetUp &setUp : DesktopSetUps())
+        if (setUp.scheme == &StandardScheme)
+            fonts << setUp;
+    return fonts;
+}
+
+// How much larger than designed a window is under a font of `points`: the layout is drawn for
+// 9 points.
+inline qreal FontScale(qreal points)
+{
+    return std::max<qreal>(1, points / 9);
 }
 
 inline QByteArray SetUpTag(const DesktopSetUp &setUp)
@@ -123,6 +140,123 @@ private:
     QPalette palette;
     bool found = false;
 };
+
+// A window's size, and each named control's place, size and font.
+struct WindowLayout
+{
+    QSize size;
+    QMap<QString, QRect> places;
+    QMap<QString, QFont> fonts;
+    bool operator==(const WindowLayout &) const = default;
+};
+
+// What differs between two layouts, for a failure's message.
+inline QString Differences(const WindowLayout &a, const WindowLayout &b)
+{
+    QStringList said;
+    if (a.size != b.size)
+        said << QStringLiteral("window %1x%2 against %3x%4")
+                    .arg(a.size.width())
+                    .arg(a.size.height())
+                    .arg(b.size.width())
+                    .arg(b.size.height());
+    for (auto it = a.places.cbegin(); it != a.places.cend(); ++it) {
+        const QRect other = b.places.value(it.key());
+        if (it.value() != other)
+            said << QStringLiteral("%1 at %2,%3 %4x%5 against %6,%7 %8x%9")
+                        .arg(it.key())
+                        .arg(it.value().x())
+                        .arg(it.value().y())
+                        .arg(it.value().width())
+                        .arg(it.value().height())
+                        .arg(other.x())
+                        .arg(other.y())
+                        .arg(other.width())
+                        .arg(other.height());
+        if (a.fonts.value(it.key()) != b.fonts.value(it.key()))
+            said << it.key() + QStringLiteral(" in ") + a.fonts.value(it.key()).toString()
+                        + QStringLiteral(" against ") + b.fonts.value(it.key()).toString();
+    }
+    return said.join(u"; ");
+}
+
+inline WindowLayout LayoutOf(const QWidget &window)
+{
+    WindowLayout layout{window.size(), {}, {}};
+    for (const QWidget *control : window.findChildren<QWidget *>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(u"qt_"))
+            continue;
+        layout.places.insert(name, control->geometry());
+        layout.fonts.insert(name, control->font());
+    }
+    return layout;
+}
+
+// The layouts a window is drawn in while this lives: the window's at each paint of it or of one
+// of its controls, each once in a row.
+class DrawnLayouts : public QObject
+{
+public:
+    explicit DrawnLayouts(QWidget &window) : window(window)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~DrawnLayouts() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    QList<WindowLayout> layouts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget
+            && (widget == &window || window.isAncestorOf(widget))) {
+            const WindowLayout drawn = LayoutOf(window);
+            if (layouts.isEmpty() || !(layouts.constLast() == drawn))
+                layouts << drawn;
+        }
+        return false;
+    }
+
+private:
+    QWidget &window;
+};
+
+// Where `window` is not the `designed` layout grown by `scale`: its size, and each control's
+// place and size, each within a pixel.
+inline QStringList NotGrownBy(const WindowLayout &designed, const QWidget &window, qreal scale)
+{
+    QStringList wrong;
+    auto near = [](int actual, qreal wanted) { return std::abs(actual - wanted) <= 1; };
+    auto check = [&](const QString &name, QRect actual, QRectF wanted) {
+        if (!near(actual.x(), wanted.x()) || !near(actual.y(), wanted.y())
+            || !near(actual.width(), wanted.width()) || !near(actual.height(), wanted.height()))
+            wrong << QStringLiteral("%1 at %2,%3 %4x%5, not %6,%7 %8x%9")
+                         .arg(name)
+                         .arg(actual.x())
+                         .arg(actual.y())
+                         .arg(actual.width())
+                         .arg(actual.height())
+                         .arg(wanted.x())
+                         .arg(wanted.y())
+                         .arg(wanted.width())
+                         .arg(wanted.height());
+    };
+    check(QStringLiteral("window"), QRect(QPoint(), window.size()),
+          QRectF(QPointF(), QSizeF(designed.size) * scale));
+    const WindowLayout grown = LayoutOf(window);
+    for (auto place = designed.places.cbegin(); place != designed.places.cend(); ++place) {
+        if (!grown.places.contains(place.key())) {
+            wrong << place.key() + QStringLiteral(" missing");
+            continue;
+        }
+        const QRectF was = place.value();
+        check(place.key(), grown.places.value(place.key()),
+              QRectF(was.topLeft() * scale, was.size() * scale));
+    }
+    return wrong;
+}
 
 // WCAG's relative luminance and contrast ratio.
 inline qreal Luminance(QColor colour)
@@ -247,4 +381,51 @@ inline std::optional<QString> ShotsFolder()
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
+}
+
+// The controls whose text does not show whole, by Qt's own measure of what each needs; but for
+// those that lay their text out themselves (`drawnApart`).
+inline QStringList Clipped(const QWidget &window, const QStringList &drawnApart = {})
+{
+    QStringList clipped;
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (drawnApart.contains(control->objectName()))
+            continue;
+        const QFontMetrics metrics(control->font());
+        const QStyle *style = control->style();
+        bool whole = true;
+        if (auto *label = qobject_cast<QLabel *>(control)) {
+            if (label->text().isEmpty() || label->objectName().isEmpty())
+                continue;
+            const QSize room = label->contentsRect().size();
+            if (label->wordWrap())
+                whole = metrics
+                            .boundingRect(QRect(QPoint(), QSize(room.width(), 1 << 20)),
+                                          Qt::TextWordWrap, label->text())
+                            .height()
+                        <= room.height();
+            else
+                whole = label->sizeHint().width() <= label->width()
+                        && label->sizeHint().height() <= label->height();
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            const QRect area = TextArea(button);
+            const QSize text = metrics.size(Qt::TextShowMnemonic, button->text());
+            whole = text.width() <= area.width() + 4 && text.height() <= area.height() + 4;
+        } else if (auto *option = qobject_cast<QRadioButton *>(control)) {
+            whole = option->sizeHint().width() <= option->width()
+                    && metrics.height() <= option->height();
+        } else if (auto *entry = qobject_cast<QLineEdit *>(control)) {
+            whole = metrics.height() <= TextArea(entry).height();
+        } else if (auto *frame = qobject_cast<QGroupBox *>(control)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(frame);
+            option.text = frame->title();
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            whole = frame->rect().contains(style->subControlRect(
+                QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame));
+        }
+        if (!whole)
+            clipped << control->objectName();
+    }
+    return clipped;
 }

@@ -18,8 +18,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QToolTip>
 
@@ -309,6 +311,10 @@ private slots:
     void nameDirectionStaysInside_data();
     void nameDirectionStaysInside();
     void mouseSelectsWholeLine();
+    void growsWithTheFont_data();
+    void growsWithTheFont();
+    void followsTheFontWhileOpen_data();
+    void followsTheFontWhileOpen();
 };
 
 void TestFeeDesktops::init()
@@ -517,7 +523,12 @@ void TestFeeDesktops::longNamesShortenedAlike()
              qPrintable(shown));
     const QString kept = shown.left(shown.size() - CostWords.size() - amount.size());
     const qsizetype ellipsis = kept.indexOf(QChar(0x2026));
-    QVERIFY2(ellipsis > 0 && ellipsis < kept.size() - 1, qPrintable(kept)); // both ends kept
+    // Both ends kept, half from either; where the line holds one cluster only, that is the start.
+    QVERIFY2(ellipsis > 0, qPrintable(kept));
+    if (ellipsis == kept.size() - 1) {
+        QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, kept.left(ellipsis));
+        QCOMPARE(clusters.toNextBoundary(), ellipsis);
+    }
     QVERIFY(name.startsWith(kept.left(ellipsis)) && name.endsWith(kept.mid(ellipsis + 1)));
     const QList<ResultLabel::Line> lines = CheckDrawn(*line);
     QVERIFY2(lines.size() <= 2, qPrintable(QString::number(lines.size())));
@@ -911,6 +922,114 @@ void TestFeeDesktops::mouseSelectsWholeLine()
         QTRY_COMPARE(clipboard->text(QClipboard::Selection), "Ann");
     QTest::keyClick(whole, Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE(clipboard->text(), "Ann");
+}
+
+// The results lay their lines out themselves: CheckDrawn reads them.
+const QStringList Results{"TotalFee",     "PerCharacter",  "CharacterOne", "CharacterTwo",
+                          "CharacterThree", "CharacterFour", "CharacterFive"};
+
+void AddFontRows()
+{
+    QTest::addColumn<DesktopSetUp>("setUp");
+    for (const DesktopSetUp &setUp : DesktopFonts())
+        QTest::newRow(QByteArray(setUp.family) + ' ' + QByteArray::number(setUp.points)) << setUp;
+}
+
+void TestFeeDesktops::growsWithTheFont_data()
+{
+    AddFontRows();
+}
+
+// A font larger than 9 points grows the whole window by its size over 9, as a higher density
+// does: each control keeps its place and size relative to the others, and every text, fixed or
+// a result, shows whole.
+void TestFeeDesktops::growsWithTheFont()
+{
+    QFETCH(DesktopSetUp, setUp);
+    const WindowLayout designed = LayoutOf(Form1(US));
+    const DesktopLook look(setUp);
+    QVERIFY2(look.fontFound(), setUp.family);
+
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Fill(form, LatinNames, "Option6");
+    // As large as fits the screen's available area, where that is less.
+    const QSize room = form.screen()->availableGeometry().size();
+    const qreal scale = std::max<qreal>(1, std::min({FontScale(setUp.points),
+                                                     qreal(room.width()) / designed.size.width(),
+                                                     qreal(room.height()) / designed.size.height()}));
+    const QStringList wrong = NotGrownBy(designed, form, scale);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; ")));
+    const QStringList clipped = Clipped(form, Results);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u", ")));
+    for (int row = 0; row < int(std::size(CostLines)); ++row)
+        CheckDrawn(*CostLine(form, row));
+
+    const QImage picture = form.grab().toImage();
+    if (const auto folder = ShotsFolder())
+        picture.save(*folder + "/fee grown " + QTest::currentDataTag() + ".png");
+    const qreal ratio = form.devicePixelRatioF();
+    QVERIFY(std::abs(picture.width() - designed.size.width() * scale * ratio) <= ratio);
+    QVERIFY(std::abs(picture.height() - designed.size.height() * scale * ratio) <= ratio);
+    const QFont fixed = Child(form, "Label1")->font();
+    qInfo("scale %.3f: %dx%d, fixed texts at %g pt, %d px (%.1f px at the designed size), "
+          "results at %g pt",
+          scale, form.width(), form.height(), fixed.pointSizeF(), QFontInfo(fixed).pixelSize(),
+          QFontInfo(fixed).pixelSize() / scale, CostLine(form, 0)->font().pointSizeF());
+}
+
+void TestFeeDesktops::followsTheFontWhileOpen_data()
+{
+    AddFontRows();
+}
+
+// A font chosen while the window is open: the window is laid out and fitted as one opened
+// under that font, results and all, in one go, so that it is never drawn half one and half the
+// other; the entries keep what they hold and the focus stays. Back to the first font, it is
+// what it was, pixel for pixel.
+void TestFeeDesktops::followsTheFontWhileOpen()
+{
+    QFETCH(DesktopSetUp, setUp);
+    WindowLayout opened;
+    {
+        const DesktopLook look(setUp);
+        QVERIFY2(look.fontFound(), setUp.family);
+        Form1 form(US);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Fill(form, LatinNames, "Option6");
+        opened = LayoutOf(form);
+    }
+
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Fill(form, LatinNames, "Option6");
+    QLineEdit *entry = NameEntry(form, 2);
+    entry->setFocus();
+    entry->setCursorPosition(3);
+    const QString results = CostLine(form, 2)->text();
+    const QImage before = form.grab().toImage();
+    const WindowLayout was = LayoutOf(form);
+    const DrawnLayouts drawn(form);
+    {
+        const DesktopLook look(setUp);
+        // Qt 6.4 hands the application's new font to the widgets from the event loop.
+        QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(form) == opened; }),
+                 qPrintable(Differences(LayoutOf(form), opened)));
+        QCOMPARE(entry->text(), LatinNames[2].name);
+        QCOMPARE(form.focusWidget(), entry);
+        QCOMPARE(entry->cursorPosition(), 3);
+        QCOMPARE(CostLine(form, 2)->text(), results);
+        QVERIFY(Clipped(form, Results).isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return drawn.layouts.contains(opened); }));
+    }
+    QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(form) == was; }),
+             qPrintable(Differences(LayoutOf(form), was)));
+    QCOMPARE(form.grab().toImage(), before);
+    for (const WindowLayout &layout : drawn.layouts)
+        QVERIFY2(layout == was || layout == opened, qPrintable(Differences(layout, opened)));
 }
 
 QTEST_MAIN(TestFeeDesktops)

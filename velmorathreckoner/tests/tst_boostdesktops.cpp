@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -47,6 +48,10 @@ private slots:
     void entriesShowAsBoxes();
     void bannerMeetsPanelThroughItsRim_data();
     void bannerMeetsPanelThroughItsRim();
+    void growsWithTheFont_data();
+    void growsWithTheFont();
+    void followsTheFontWhileOpen_data();
+    void followsTheFontWhileOpen();
 };
 
 void TestBoostDesktops::init()
@@ -186,7 +191,8 @@ void TestBoostDesktops::panelIsDark()
         const TextColours colours =
             ReadTextColours(picture, TextArea(form.findChild<QLabel *>(name)));
         QCOMPARE(colours.behind, dark);
-        QCOMPARE(colours.ink, light);
+        // The fullest-inked pixel: the text's colour, or as near it as the glyphs' edges come.
+        QVERIFY2(Contrast(colours.ink, light) < 1.05, qPrintable(name + colours.ink.name()));
     }
 }
 
@@ -261,6 +267,128 @@ void TestBoostDesktops::bannerMeetsPanelThroughItsRim()
           most);
     QVERIFY2(edges > 0, "the banner shows nothing");
     QVERIFY2(most <= MostRimContrast, QByteArray::number(most, 'f', 2).constData());
+}
+
+void AddFontRows()
+{
+    QTest::addColumn<DesktopSetUp>("setUp");
+    for (const DesktopSetUp &setUp : DesktopFonts())
+        QTest::newRow(QByteArray(setUp.family) + ' ' + QByteArray::number(setUp.points)) << setUp;
+}
+
+// Every readout with a value in it.
+void ShowValues(Form1 &form)
+{
+    form.findChild<QLineEdit *>("Text1")->setText("-4294967.296");
+    QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton *>("Command2"), Qt::LeftButton);
+}
+
+void TestBoostDesktops::growsWithTheFont_data()
+{
+    AddFontRows();
+}
+
+// A font larger than 9 points grows the whole window by its size over 9, as a higher density
+// does: each control keeps its place and size relative to the others, every text shows whole,
+// and the pictures are drawn for the screen's pixels from the sharp drawings.
+void TestBoostDesktops::growsWithTheFont()
+{
+    QFETCH(DesktopSetUp, setUp);
+    const WindowLayout designed = LayoutOf(Form1(US));
+    const DesktopLook look(setUp);
+    QVERIFY2(look.fontFound(), setUp.family);
+
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ShowValues(form);
+    // As large as fits the screen's available area, where that is less.
+    const QSize room = form.screen()->availableGeometry().size();
+    const qreal scale = std::max<qreal>(1, std::min({FontScale(setUp.points),
+                                                     qreal(room.width()) / designed.size.width(),
+                                                     qreal(room.height()) / designed.size.height()}));
+    const qreal ratio = form.devicePixelRatioF();
+    const QStringList wrong = NotGrownBy(designed, form, scale);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; ")));
+    const QStringList clipped = Clipped(form);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u", ")));
+
+    const QImage picture = form.grab().toImage();
+    if (const auto folder = ShotsFolder())
+        picture.save(*folder + "/boost grown " + QTest::currentDataTag() + ".png");
+    QVERIFY(std::abs(picture.width() - designed.size.width() * scale * ratio) <= ratio);
+    QVERIFY(std::abs(picture.height() - designed.size.height() * scale * ratio) <= ratio);
+    for (const auto &[name, sharp] : {std::pair{"Image1", ":/art/character@2x.png"},
+                                      {"Image2", ":/art/banner@2x.png"}}) {
+        const auto *label = form.findChild<QLabel *>(name);
+        const QPixmap shown = label->pixmap();
+        QCOMPARE(shown.deviceIndependentSize().toSize(), label->size());
+        QCOMPARE(shown.size(), (QSizeF(label->size()) * ratio).toSize());
+        if (scale * ratio > 1) {
+            QImage drawing(sharp);
+            if (drawing.size() != shown.size())
+                drawing = drawing.scaled(shown.size(), Qt::IgnoreAspectRatio,
+                                         Qt::SmoothTransformation);
+            drawing = drawing.convertToFormat(shown.toImage().format());
+            drawing.setDevicePixelRatio(ratio);
+            QCOMPARE(shown.toImage(), drawing);
+        }
+    }
+    const QFont captions = form.findChild<QLabel *>("Label1")->font();
+    qInfo("scale %.3f: %dx%d, captions at %g pt, %d px (%.1f px at the designed size)", scale,
+          form.width(), form.height(), captions.pointSizeF(), QFontInfo(captions).pixelSize(),
+          QFontInfo(captions).pixelSize() / scale);
+}
+
+void TestBoostDesktops::followsTheFontWhileOpen_data()
+{
+    AddFontRows();
+}
+
+// A font chosen while the window is open: the window is laid out and fitted as one opened
+// under that font, in one go, so that it is never drawn half one and half the other; the
+// entries keep what they hold and the focus stays. Back to the first font, it is what it was,
+// pixel for pixel.
+void TestBoostDesktops::followsTheFontWhileOpen()
+{
+    QFETCH(DesktopSetUp, setUp);
+    WindowLayout opened;
+    {
+        const DesktopLook look(setUp);
+        QVERIFY2(look.fontFound(), setUp.family);
+        Form1 form(US);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ShowValues(form);
+        opened = LayoutOf(form);
+    }
+
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ShowValues(form);
+    auto *entry = form.findChild<QLineEdit *>("Text2");
+    entry->setFocus();
+    QTest::keyClicks(entry, "12");
+    const QImage before = form.grab().toImage();
+    const WindowLayout was = LayoutOf(form);
+    const DrawnLayouts drawn(form);
+    {
+        const DesktopLook look(setUp);
+        // Qt 6.4 hands the application's new font to the widgets from the event loop.
+        QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(form) == opened; }),
+                 qPrintable(Differences(LayoutOf(form), opened)));
+        QCOMPARE(entry->text(), "1225");
+        QCOMPARE(form.focusWidget(), entry);
+        QVERIFY(Clipped(form).isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return drawn.layouts.contains(opened); }));
+    }
+    QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(form) == was; }),
+             qPrintable(Differences(LayoutOf(form), was)));
+    QCOMPARE(form.grab().toImage(), before);
+    for (const WindowLayout &layout : drawn.layouts)
+        QVERIFY2(layout == was || layout == opened, qPrintable(Differences(layout, opened)));
 }
 
 QTEST_MAIN(TestBoostDesktops)

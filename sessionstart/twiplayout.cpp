@@ -1,0 +1,51 @@
+#include "twiplayout.h"
+
+#include "textfitting.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+TwipLayout::TwipLayout(QWidget &window, QSize client) : window(window), client(client) {}
+
+void TwipLayout::placeWidget(QWidget *control, const char *name, const QRect &twips)
+{
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(pixels(twips));
+    placed.append({control, twips});
+}
+
+qreal TwipLayout::scaleFor(const QFont &font) const
+{
+    const qreal wanted = std::max<qreal>(1, TextFitting::PointsOf(font) / DesignedPoints);
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted;
+    // The largest that fits, but never smaller than designed: a screen too small for that is
+    // one the design never fitted either.
+    const QSize room = screen->availableGeometry().size();
+    const qreal fits =
+        std::min(qreal(room.width()) * TwipsPerPixel / client.width(),
+                 qreal(room.height()) * TwipsPerPixel / client.height());
+    return std::max<qreal>(1, std::min(wanted, fits));
+}
+
+void TwipLayout::setScale(qreal scale)
+{
+    current = scale;
+    window.setFixedSize(pixels(QRect(QPoint(), client)).size());
+    for (const Placed &control : std::as_const(placed))
+        control.control->setGeometry(pixels(control.twips));
+}
+
+QRect TwipLayout::pixels(const QRect &twips) const
+{
+    auto at = [this](int twip) { return int(std::lround(twip * current / TwipsPerPixel)); };
+    const int left = at(twips.x()), top = at(twips.y());
+    return QRect(left, top, at(twips.x() + twips.width()) - left,
+                 at(twips.y() + twips.height()) - top);
+}
