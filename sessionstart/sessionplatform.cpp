@@ -172,7 +172,7 @@ std::optional<std::int64_t> XScreenPixels(const char *display)
     return pixels;
 }
 
-SessionPlatform ChooseSessionPlatform(int argc, char **argv)
+void ChooseSessionPlatform(int argc, char **argv)
 {
     SessionEnvironment environment;
     environment.qpaPlatform = std::getenv("QT_QPA_PLATFORM");
@@ -182,7 +182,7 @@ SessionPlatform ChooseSessionPlatform(int argc, char **argv)
     environment.waylandSocket = std::getenv("WAYLAND_SOCKET");
     environment.display = std::getenv("DISPLAY");
     if (!PlatformIsOurs(argc, argv, environment))
-        return SessionPlatform::AsAsked;
+        return;
     const std::optional<CompositorAnswer> compositor = AskCompositor(nullptr);
     const std::optional<std::int64_t> xScreenPixels =
         XScreenDecides(compositor, environment.display) ? XScreenPixels(environment.display)
@@ -208,5 +208,4 @@ SessionPlatform ChooseSessionPlatform(int argc, char **argv)
     case SessionPlatform::WaylandOwnTitleBar:
         break;
     }
-    return platform;
 }
