@@ -31,13 +31,6 @@ enum class AmountBreaks { Never, AfterGroups, Anywhere };
 class ResultLabel : public QLabel
 {
 public:
-    // One line as drawn: its text in the characters of shownText(), and where its ink lies.
-    struct Line
-    {
-        QString text;
-        QRectF ink;
-    };
-
     explicit ResultLabel(const QString &groupSeparator, QWidget *parent = nullptr);
     ~ResultLabel() override;
 
@@ -59,9 +52,16 @@ public:
 
     // What is drawn: text(), or the same with its name shortened.
     QString shownText() const;
-    QList<Line> shownLines() const;
 
-    // Characters all result labels have laid out or measured so far: the work the results cost.
+    // The seam the tests and the benchmark look through; the window uses none of it. Each line as
+    // drawn, its text in the characters of shownText() and where its ink lies; and the characters
+    // all result labels have laid out or measured so far, the work the results cost.
+    struct Line
+    {
+        QString text;
+        QRectF ink;
+    };
+    QList<Line> shownLines() const;
     static qint64 laidOutCharacters();
 
 protected:
