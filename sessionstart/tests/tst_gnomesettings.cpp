@@ -125,11 +125,14 @@ public:
 // Where each window shows a text on a background of the style's: the fee window's heading
 // "Character's Names" on the window itself, the boost window's entry "CURRENT HP" (its captions
 // stand on a dark panel in every style), inside its frame. Pixels at scale 1.
-QRect TextOnStyle(const QString &program)
+// In the window's first frame, which grows with the font as the whole layout does (Cantarell 11
+// under GNOME: 11/9 of the designed size).
+QRect TextOnStyle(const QString &program, QSize frame)
 {
-    if (program == u"rostertally")
-        return QRect(224, 40, 97, 17);
-    return QRect(200, 136, 73, 19).adjusted(3, 3, -3, -3);
+    const bool fee = program == u"rostertally";
+    const qreal scale = qreal(frame.width()) / (fee ? 528 : 608);
+    const QRectF designed = fee ? QRectF(224, 40, 97, 17) : QRectF(203, 139, 67, 13);
+    return QRectF(designed.topLeft() * scale, designed.size() * scale).toRect();
 }
 
 } // namespace
@@ -524,7 +527,7 @@ void GnomeSettingsTest::followsGnomeStyle()
     if (look == u"any")
         return;
 
-    const TextColours colours = ReadTextColours(frame, TextOnStyle(program));
+    const TextColours colours = ReadTextColours(frame, TextOnStyle(program, frame.size()));
     const qreal behind = Luminance(colours.behind);
     const QString seen = QStringLiteral("background %1 (luminance %2), text %3, contrast %4")
                              .arg(colours.behind.name())
