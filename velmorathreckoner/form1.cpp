@@ -5,7 +5,7 @@
 #include "schemecolours.h"
 #include "textfitting.h"
 
-#include <QImageReader>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,31 +45,21 @@ Roles PanelRoles(const QPalette &palette)
     return {QPalette::Base, QPalette::Text};
 }
 
-// Reads a picture in the format its name gives. Left to guess, Qt loads every image plugin to
-// ask each whether it knows the picture, which costs a few milliseconds.
-QImage Read(const QString &path)
-{
-    QImageReader reader(path, path.section(u'.', -1).toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
-// A picture at the size of its control, from the pixels built into the program where those are
-// its pixels on the screen; else drawn for the screen from the twice as large drawing, scaled
-// smoothly where the screen needs another size.
-QPixmap Picture(const BuiltPicture &picture, const QString &sharpPath, QSize size, qreal ratio)
+// A picture at the size of its control: its own pixels where those are its pixels on the screen,
+// else the drawing at twice the size, scaled smoothly where the screen needs another size. Both
+// are built into the program, already in the pixmap's format, so the pixmap keeps them as they
+// are, without a copy.
+QPixmap Picture(const BuiltPicture &picture, const BuiltPicture &drawing, QSize size, qreal ratio)
 {
     const QSize devicePixels = (QSizeF(size) * ratio).toSize();
     if (devicePixels == QSize(picture.width, picture.height))
-        // Already in the pixmap's format, so the pixmap keeps them as they are, without a copy.
         return QPixmap::fromImage(picture.image());
-    QImage sharp = Read(sharpPath);
-    if (sharp.isNull())
-        sharp = picture.image();
+    QImage sharp = drawing.image();
     if (sharp.size() != devicePixels)
         sharp = sharp.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    sharp.setDevicePixelRatio(ratio);
-    return QPixmap::fromImage(std::move(sharp));
+    QPixmap pixmap = QPixmap::fromImage(std::move(sharp));
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 // Unchanged roles are left alone: setting one sends the window a palette change, which colours
@@ -290,10 +280,8 @@ void Form1::fitToFont()
 void Form1::drawPictures()
 {
     const qreal ratio = devicePixelRatioF();
-    Image1->setPixmap(Picture(CharacterPicture, QStringLiteral(":/art/character@2x.png"),
-                              Image1->size(), ratio));
-    Image2->setPixmap(
-        Picture(BannerPicture, QStringLiteral(":/art/banner@2x.png"), Image2->size(), ratio));
+    Image1->setPixmap(Picture(CharacterPicture, CharacterDrawing, Image1->size(), ratio));
+    Image2->setPixmap(Picture(BannerPicture, BannerDrawing, Image2->size(), ratio));
 }
 
 // The window and its captions as one panel, in the scheme's darker colour.

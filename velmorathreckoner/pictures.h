@@ -20,3 +20,6 @@ struct BuiltPicture
 
 extern const BuiltPicture CharacterPicture; // art/character.bmp
 extern const BuiltPicture BannerPicture; // the first frame of art/banner.gif
+// The same drawn at twice the size, for denser screens and larger fonts.
+extern const BuiltPicture CharacterDrawing; // art/character@2x.png
+extern const BuiltPicture BannerDrawing; // art/banner@2x.png

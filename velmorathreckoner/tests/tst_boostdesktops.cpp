@@ -317,14 +317,17 @@ void TestBoostDesktops::growsWithTheFont()
         picture.save(*folder + "/boost grown " + QTest::currentDataTag() + ".png");
     QVERIFY(std::abs(picture.width() - designed.size.width() * scale * ratio) <= ratio);
     QVERIFY(std::abs(picture.height() - designed.size.height() * scale * ratio) <= ratio);
-    for (const auto &[name, sharp] : {std::pair{"Image1", ":/art/character@2x.png"},
-                                      {"Image2", ":/art/banner@2x.png"}}) {
+    for (const auto &[name, sharp] : {std::pair{"Image1", ART_DIR "/character@2x.png"},
+                                      {"Image2", ART_DIR "/banner@2x.png"}}) {
         const auto *label = form.findChild<QLabel *>(name);
         const QPixmap shown = label->pixmap();
         QCOMPARE(shown.deviceIndependentSize().toSize(), label->size());
         QCOMPARE(shown.size(), (QSizeF(label->size()) * ratio).toSize());
         if (scale * ratio > 1) {
             QImage drawing(sharp);
+            drawing.convertTo(drawing.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                        : QImage::Format_RGB32);
+            drawing.setDevicePixelRatio(1);
             if (drawing.size() != shown.size())
                 drawing = drawing.scaled(shown.size(), Qt::IgnoreAspectRatio,
                                          Qt::SmoothTransformation);
