@@ -1,9 +1,11 @@
 // Decodes the window's pictures with Qt's own readers when the program is built and writes their
 // pixels as a C++ source, so that the start shows them without a reader or an image plugin.
 //
-//     artpixels OUTPUT.cpp NAME=PICTURE...
+//     artpixels OUTPUT.cpp NAME=PICTURE... [--aside NAME=PICTURE...]
 //
-// Each NAME becomes a BuiltPicture (pictures.h) of the picture's first frame. Only QtGui's
+// Each NAME becomes a BuiltPicture (pictures.h) of the picture's first frame. Those after
+// --aside, which most starts never read, fill whole blocks of the kernel's fault-around (64 KiB)
+// of their own, so that reading the pages beside them never maps theirs into memory. Only QtGui's
 // image classes are used, with no application object, so it needs no display.
 #include <QByteArray>
 #include <QFile>
@@ -21,8 +23,13 @@ int main(int argc, char *argv[])
     }
     QByteArray source = "// Written by artpixels from the pictures in art/ when built.\n"
                         "#include \"pictures.h\"\n";
+    bool aside = false;
     for (int i = 2; i < argc; ++i) {
         const QByteArray argument = argv[i];
+        if (argument == "--aside") {
+            aside = true;
+            continue;
+        }
         const qsizetype equals = argument.indexOf('=');
         if (equals <= 0) {
             std::fprintf(stderr, "artpixels: %s is not NAME=PICTURE\n", argv[i]);
@@ -44,7 +51,11 @@ int main(int argc, char *argv[])
         const char *format = image.hasAlphaChannel() ? "QImage::Format_ARGB32_Premultiplied"
                                                      : "QImage::Format_RGB32";
         // Written as 32-bit words, which these formats store in the machine's own byte order.
-        source += "\nalignas(16) const quint32 " + name + "Pixels[] = {";
+        constexpr qsizetype Block = 64 * 1024 / sizeof(quint32);
+        const qsizetype words = qsizetype(image.width()) * image.height();
+        source += "\nalignas(" + QByteArray(aside ? "65536" : "16") + ") const quint32 " + name
+                  + "Pixels[" + QByteArray::number(aside ? (words + Block - 1) / Block * Block : words)
+                  + "] = {";
         for (int y = 0; y < image.height(); ++y) {
             const auto *row = reinterpret_cast<const quint32 *>(image.constScanLine(y));
             for (int x = 0; x < image.width(); ++x) {
