@@ -1,10 +1,12 @@
 #include "sessionstart.h"
 
 #include "gnomesettings.h"
+#include "qttranslation.h"
 #include "sessionplatform.h"
 #include "windowicon.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -51,6 +53,8 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     QApplication app(argc, argv);
     // Qt has its own connection to the X server now.
     session.xServer.reset();
+    // Before any widget, which would otherwise be told of the change.
+    InstallQtTranslation(QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     // Joined before the window's first text: from here on only this thread uses fontconfig.
     fonts.join();
     // The window fits its texts to the application's font as it is built.
