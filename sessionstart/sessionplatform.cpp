@@ -6,8 +6,13 @@
 #include <xcb/xcb.h>
 
 #include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,12 +230,49 @@ std::optional<XServerAnswer> AskXServer(const char *display)
                          .connection = std::move(held)};
 }
 
+std::optional<XServerAnswer> XDisplayListens(const char *display)
+{
+    // [protocol/][host]:number[.screen]; a local display has no host, or "unix".
+    const std::string_view name = display ? display : "";
+    const auto colon = name.rfind(':');
+    if (colon == std::string_view::npos)
+        return XServerAnswer{};
+    std::string_view host = name.substr(0, colon);
+    if (host.substr(0, 5) == "unix/")
+        host.remove_prefix(5);
+    if (!host.empty() && host != "unix")
+        return XServerAnswer{}; // over the network: Qt's to find out
+    std::string_view number = name.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return XServerAnswer{};
+    // The abstract socket first, as libxcb tries it, then the file.
+    const std::string path = "/tmp/.X11-unix/X" + std::string(number);
+    for (const bool abstract : {true, false}) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::size_t offset = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + offset, path.c_str(), path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return XServerAnswer{};
+        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size());
+        // A full backlog (EAGAIN) is a server there too.
+        if (connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0
+            || errno == EAGAIN)
+            return XServerAnswer{.connection =
+                                     std::shared_ptr<void>(nullptr, [fd](void *) { close(fd); })};
+        close(fd);
+    }
+    return std::nullopt;
+}
+
 namespace {
 
-// How long the start waits for the compositor's and the X server's answers: past Xwayland's start
+// How long the start waits for the X server's answer in a Wayland session: past Xwayland's start
 // on the first X client of a session (about 90 ms on headless weston), and short of a start that
-// looks hung. Where the X server is the only display there is no other to take: it is given
-// longer, as a forwarded display answers only across the network.
+// looks hung. Where no compositor answered the X server is the only display: it is given longer,
+// as a forwarded display answers only across the network.
 constexpr std::chrono::milliseconds AnswerBound{1000};
 constexpr std::chrono::milliseconds OnlyDisplayBound{5000};
 
@@ -248,12 +290,17 @@ SessionChoice ChooseSessionPlatform(int argc, char **argv)
     SessionChoice choice;
     if (PlatformNamed(argc, argv, environment))
         return choice;
-    std::optional<CompositorAnswer> compositor;
-    if (QtTakesWayland(environment))
-        compositor = BoundedAnswer<CompositorAnswer>(AnswerBound, [] {
-                         return AskCompositor(nullptr);
-                     }).take();
-    if (XServerAsked(compositor, environment.display)) {
+    const bool wayland = QtTakesWayland(environment);
+    const std::optional<CompositorAnswer> compositor =
+        wayland ? AskCompositor(nullptr) : std::nullopt;
+    if (!wayland) {
+        // An X11 session: the X server is Qt's to talk to. Asking it here, on a thread that the
+        // start could leave at a bound, cost the boost window's first content 1.055 (0.987 to
+        // 1.256) times the time (bench/README.md, "Tried and not kept"); looking whether anything
+        // listens costs a connect.
+        if (IsSet(environment.display))
+            choice.xServer = XDisplayListens(environment.display);
+    } else if (XServerAsked(compositor, environment.display)) {
         const std::string display = environment.display;
         choice.xServer =
             BoundedAnswer<XServerAnswer>(compositor ? AnswerBound : OnlyDisplayBound, [display] {

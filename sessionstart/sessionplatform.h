@@ -9,14 +9,15 @@
 // the session says of itself (the Wayland compositor's globals and outputs, the X screen's size),
 // never from the desktop's name.
 enum class SessionPlatform {
-    // The user named a platform or a decoration setting, Qt would not take Wayland, or no
-    // compositor answered: nothing is changed.
+    // The user named a platform or a decoration setting, or Qt would not take Wayland: nothing
+    // is changed.
     AsAsked,
     // The compositor draws title bars (xdg-decoration): Qt draws none, and so never initialises
     // EGL to ask whether it could.
     WaylandCompositorTitleBar,
     // The compositor draws none but an X server is there (Xwayland) with the outputs' own pixels:
-    // its window manager draws the title bar, at X11's start and memory.
+    // its window manager draws the title bar, at X11's start and memory. Also where no
+    // compositor answered and the X server did.
     X11,
     // Neither: Qt's own title bar on Wayland, as Qt does unasked. Also where the X screen has
     // fewer pixels than the outputs, so that the compositor would enlarge an X11 window, and
@@ -89,6 +90,11 @@ struct XServerAnswer
 // Asks the X server at display for its screen, through libxcb loaded for the question alone.
 std::optional<XServerAnswer> AskXServer(const char *display);
 
+// Whether anything listens at a local X display (":0", "unix:0"), over a connection held as
+// AskXServer's is; nullopt where nothing does. A display over the network is not looked at: an
+// answer without a connection.
+std::optional<XServerAnswer> XDisplayListens(const char *display);
+
 // The platform chosen for this process, with what is held until QApplication has connected.
 struct SessionChoice
 {
@@ -97,5 +103,5 @@ struct SessionChoice
 };
 
 // Decides for this process and sets the environment Qt reads to match; called first in main().
-// Each question is bounded (see sessionplatform.cpp).
+// The X server's answer in a Wayland session is waited for only up to a bound.
 SessionChoice ChooseSessionPlatform(int argc, char **argv);

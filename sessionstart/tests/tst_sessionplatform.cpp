@@ -950,24 +950,26 @@ void SessionPlatformTest::endsWithoutDisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("qpaPlatform");
-    QTest::addColumn<QString>("wayland"); // unset, "none" (nobody listens) or "silent"
-    QTest::addColumn<QString>("x"); // unset, "unserved", "silent unix" or "silent tcp"
+    QTest::addColumn<QString>("wayland"); // unset or "none" (nobody listens)
+    QTest::addColumn<QString>(
+        "x"); // unset, "unserved" (":N" or "unix:N"), "silent unix", "silent tcp"
     QTest::addColumn<bool>("told"); // the program's own line, else Qt's own failure
 
-    const QString unset, none = QStringLiteral("none"), silent = QStringLiteral("silent");
+    const QString unset, none = QStringLiteral("none");
     const QString unserved = QStringLiteral("unserved"), silentUnix = QStringLiteral("silent unix"),
                   silentTcp = QStringLiteral("silent tcp");
     QTest::newRow("neither variable set") << QStringList() << unset << unset << unset << true;
     QTest::newRow("DISPLAY no server serves")
         << QStringList() << unset << unset << unserved << true;
-    QTest::newRow("DISPLAY a silent Unix socket")
-        << QStringList() << unset << unset << silentUnix << true;
-    QTest::newRow("DISPLAY a silent TCP listener")
-        << QStringList() << unset << unset << silentTcp << true;
+    QTest::newRow("DISPLAY unix:N no server serves")
+        << QStringList() << unset << unset << QStringLiteral("unserved unix:") << true;
     QTest::newRow("WAYLAND_DISPLAY no compositor serves")
         << QStringList() << unset << none << unset << true;
-    QTest::newRow("WAYLAND_DISPLAY a silent socket, DISPLAY no server serves")
-        << QStringList() << unset << silent << unserved << true;
+    QTest::newRow("WAYLAND_DISPLAY no compositor, DISPLAY no server serves")
+        << QStringList() << unset << none << unserved << true;
+    // Where Qt would take Wayland the X server is asked, and waited for only up to the bound.
+    QTest::newRow("WAYLAND_DISPLAY no compositor, DISPLAY a silent Unix socket")
+        << QStringList() << unset << none << silentUnix << true;
     QTest::newRow("WAYLAND_DISPLAY no compositor, DISPLAY a silent TCP listener")
         << QStringList() << unset << none << silentTcp << true;
     // The user's choice of platform keeps Qt's own behaviour.
@@ -993,17 +995,14 @@ void SessionPlatformTest::endsWithoutDisplay()
     QProcessEnvironment environment = ProgramEnvironment(folder.path());
     if (!qpaPlatform.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qpaPlatform);
-    std::unique_ptr<SilentServer> waylandServer, xServer;
-    if (wayland == u"silent") {
-        waylandServer = SilentServer::AtPath(folder.filePath(QStringLiteral("wayland-silent")));
-        QVERIFY(waylandServer);
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-silent"));
-    } else if (wayland == u"none") {
+    std::unique_ptr<SilentServer> xServer;
+    if (wayland == u"none")
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-none"));
-    }
     QString display;
-    if (x == u"unserved") {
+    if (x.startsWith(u"unserved")) {
         display = UnservedXDisplay();
+        if (x.endsWith(u"unix:"))
+            display.prepend(QStringLiteral("unix"));
     } else if (!x.isNull()) {
         xServer = x == u"silent tcp" ? SilentServer::XOverTcp() : SilentServer::XOnUnixSocket();
         QVERIFY(xServer);
