@@ -387,11 +387,10 @@ GnomeSettingsReading::GnomeSettingsReading(int argc, char **argv)
     // Qt's own "gnome" theme. Not aware of the desktop, Qt takes the theme it takes on X11 alone;
     // the font and the colours, all these windows take from a theme, come from GNOME's settings.
     QGuiApplication::setDesktopSettingsAware(false);
-    // Asked beside Qt's start rather than once the application object is there: under GNOME the
-    // boost window's first content came at 0.877 (0.820 to 0.940) times the time on 15 cores
-    // (bench/run 30, seed 2904: median and 95% interval of the rounds).
-    // libdbus waits without end for a bus that takes the connection and never speaks, in its
-    // authentication and in Hello: the thread is left to it at the bound.
+    // Asked beside Qt's start rather than once the application object is there, so that the
+    // first content comes sooner under GNOME (bench/README.md, "Each device"). libdbus waits
+    // without end for a bus that takes the connection and never speaks, in its authentication
+    // and in Hello: the thread is left to it at the bound.
     reading.emplace(std::chrono::milliseconds(PortalTimeoutMs), ReadGnomeSettings);
 }
 

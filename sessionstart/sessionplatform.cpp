@@ -294,10 +294,9 @@ SessionChoice ChooseSessionPlatform(int argc, char **argv)
     const std::optional<CompositorAnswer> compositor =
         wayland ? AskCompositor(nullptr) : std::nullopt;
     if (!wayland) {
-        // An X11 session: the X server is Qt's to talk to. Asking it here, on a thread that the
-        // start could leave at a bound, cost the boost window's first content 1.055 (0.987 to
-        // 1.256) times the time (bench/README.md, "Tried and not kept"); looking whether anything
-        // listens costs a connect.
+        // An X11 session: the X server is Qt's to talk to. Asked here, on a thread that the start
+        // could leave at a bound, it held the first content back (bench/README.md, "Tried and
+        // not kept"); looking whether anything listens costs a connect.
         if (IsSet(environment.display))
             choice.xServer = XDisplayListens(environment.display);
     } else if (XServerAsked(compositor, environment.display)) {
@@ -315,16 +314,14 @@ SessionChoice ChooseSessionPlatform(int argc, char **argv)
     switch (choice.platform) {
     case SessionPlatform::WaylandCompositorTitleBar:
         // Qt 6.4 initialises EGL (Mesa's driver and libLLVM) only to learn whether it may draw
-        // a title bar: 86.9 instead of 31.3 MiB peak for the boost window on weston. Without a
-        // title bar of its own it still hands the compositor the window to decorate.
+        // a title bar, at a cost in memory (bench/README.md, "Wayland"). Without a title bar of
+        // its own it still hands the compositor the window to decorate.
         setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 1);
         break;
     case SessionPlatform::X11:
-        // On Wayland with Qt's own title bar instead, the boost window's first content on weston
-        // came at 1.632 (1.496 to 1.801) times the time, with 53.2 MiB more peak memory
-        // (bench/run 32 on two cores, seed 2702: median and 95% interval of the rounds).
-        // A compositor that starts Xwayland at the first X client makes this start wait for it
-        // (weston: about 90 ms, once in its session).
+        // Wayland with Qt's own title bar would start later and in more memory (bench/README.md,
+        // "Each device"). A compositor that starts Xwayland at the first X client makes this
+        // start wait for it, once in its session.
         setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
         break;
     case SessionPlatform::NoDisplay:
