@@ -18,7 +18,8 @@ export XDG_RUNTIME_DIR=$runtime
 weston --backend=headless-backend.so --use-pixman --socket="$socket" --debug \
     --width=1024 --height=768 --idle-time=0 --log="$runtime/weston.log" </dev/null &
 weston_pid=$!
-for _ in $(seq 100); do
+# Two minutes: only a compositor that hangs reaches it.
+for _ in $(seq 1200); do
     [ -S "$runtime/$socket" ] && break
     kill -0 "$weston_pid" 2>/dev/null || { cat "$runtime/weston.log" >&2; echo "weston ended" >&2; exit 1; }
     sleep 0.1

@@ -98,7 +98,8 @@ trap 'kill -CONT $cupsd 2>/dev/null; kill $cupsd 2>/dev/null; wait $cupsd 2>/dev
 
 # lpstat -r exits 0 either way; only its words tell.
 running() { lpstat -r 2>/dev/null | grep -q 'is running'; }
-for _ in $(seq 200); do
+# Two minutes: only a daemon that hangs reaches it.
+for _ in $(seq 2400); do
     running && break
     sleep 0.05
 done

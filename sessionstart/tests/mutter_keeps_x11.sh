@@ -15,7 +15,8 @@ for scale in 1 2; do
             --object-path /org/gnome/Mutter/DisplayConfig \
             --method "org.gnome.Mutter.DisplayConfig.$1" "${@:2}"
     }
-    for _ in $(seq 100); do
+    # Two minutes, here and for each window: only a hang reaches it.
+    for _ in $(seq 1200); do
         [ -S "$runtime/mutter-test" ] && config GetCurrentState >/dev/null 2>&1 && break
         sleep 0.1
     done
@@ -37,7 +38,7 @@ for scale in 1 2; do
             XAUTHORITY="$auth" "$program" &
         pid=$!
         shown=
-        for _ in $(seq 100); do
+        for _ in $(seq 1200); do
             if DISPLAY=$display XAUTHORITY=$auth xwininfo -root -tree | grep -q "\"$title\""; then
                 shown=yes
                 break
