@@ -124,9 +124,9 @@ exit 1
 CHECK
 chmod +x "$stage/window-comes-up"
 export QT_QPA_PLATFORM=xcb
-"$source/desktop/tests/with_xvfb.sh" "$stage/window-comes-up" \
+"$source/sessionstart/tests/with_xvfb.sh" "$stage/window-comes-up" \
     "$stage/root/usr/bin/velmorathreckoner" "Velmorath Reckoner"
-"$source/desktop/tests/with_xvfb.sh" "$stage/window-comes-up" \
+"$source/sessionstart/tests/with_xvfb.sh" "$stage/window-comes-up" \
     "$stage/root/usr/bin/rostertally" "Form1"
 
 # The installed rostertally finds its printing module: Alt+P prints a page through a CUPS
@@ -151,7 +151,7 @@ exit 1
 CHECK
 chmod +x "$stage/print-installed"
 "$(dirname "$0")/../../rostertally/tests/with_cupsd.sh" \
-    "$source/desktop/tests/with_xvfb.sh" "$stage/print-installed" "$stage/root/usr/bin/rostertally"
+    "$source/sessionstart/tests/with_xvfb.sh" "$stage/print-installed" "$stage/root/usr/bin/rostertally"
 
 # Without qt6-wayland: Qt's plugins without the ones that package holds, through a qt.conf beside
 # the programs, and the platform left to Qt. Each program still shows its window on X11.
@@ -169,7 +169,7 @@ fi
 printf '[Paths]\nPlugins=%s\n' "$stage/plugins-without-wayland" >"$stage/root/usr/bin/qt.conf"
 for program in "velmorathreckoner:Velmorath Reckoner" "rostertally:Form1"; do
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE \
-        "$source/desktop/tests/with_xvfb.sh" "$stage/window-comes-up" \
+        "$source/sessionstart/tests/with_xvfb.sh" "$stage/window-comes-up" \
         "$stage/root/usr/bin/${program%%:*}" "${program#*:}"
 done
 echo "without qt6-wayland both windows show on X11"

@@ -1,7 +1,8 @@
 // The platform each program takes in a Wayland session, decided before QApplication from the
 // compositor's globals: the decision itself, the question put to real compositors, and the real
 // program on headless weston (with and without Xwayland) and sway, held against the same program
-// on the X server this test runs on (xvfb-run). The program is the one PROGRAM names by its path.
+// on the X server this test runs on (with_xvfb.sh). The program is the one PROGRAM names by its
+// path.
 #include "screenshots.h"
 #include "sessionplatform.h"
 
