@@ -22,7 +22,16 @@ if [ "${1:-}" != --on-the-bus ]; then
     [ -r "$backend" ] || fail "missing $backend (Debian package xdg-desktop-portal-gtk)"
 
     home=$(mktemp -d)
-    trap 'rm -rf "$home"' EXIT
+    # The portal starts the document portal, which mounts its files in the runtime folder and
+    # ends only once the bus has gone: the mount is taken off before the folder is removed.
+    cleanup() {
+        if mountpoint -q "$home/runtime/doc"; then
+            fusermount3 -u -z "$home/runtime/doc" 2>/dev/null ||
+                umount -l "$home/runtime/doc" 2>/dev/null || true # gone meanwhile
+        fi
+        rm -rf "$home"
+    }
+    trap cleanup EXIT
     mkdir -m 700 "$home/runtime"
     mkdir "$home/portals"
     cp "$backend" "$home/portals/"
