@@ -98,8 +98,10 @@ inline QImage FirstFrame(qint64 pid)
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--sync"),
                   QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
-    if (!search.waitForFinished(PatienceMs))
+    if (!search.waitForFinished(PatienceMs)) {
+        qWarning("cannot run xdotool: %s", qPrintable(search.errorString()));
         return {};
+    }
     const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
     if (ids.size() != 1)
         return {};

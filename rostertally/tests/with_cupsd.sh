@@ -5,6 +5,10 @@
 # reads exactly what was sent. The command sees CUPS_SERVER, PRINT_OUTPUT, PRINT_QUEUE,
 # PRINT_HOLD, PRINT_FAULT and CUPSD_PID (to pause the daemon).
 set -euo pipefail
+for need in cupsd:cups-daemon lpstat:cups-client lpadmin:cups-client; do
+    command -v "${need%%:*}" >/dev/null ||
+        { echo "${0##*/}: missing ${need%%:*} (Debian package ${need#*:})" >&2; exit 1; }
+done
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/cupsd-test.XXXXXX")
 mkdir -p "$dir"/{spool,tmp,cache,state,log,out,home,bin/backend}

@@ -3,6 +3,10 @@
 # own pixels, so each program keeps X11 and shows its window on Xwayland.
 # usage: mutter_keeps_x11.sh PROGRAM:TITLE...   (inside a session bus: dbus-run-session)
 set -euo pipefail
+for need in mutter:mutter gdbus:libglib2.0-bin weston-info:weston xwininfo:x11-utils; do
+    command -v "${need%%:*}" >/dev/null ||
+        { echo "${0##*/}: missing ${need%%:*} (Debian package ${need#*:})" >&2; exit 1; }
+done
 for scale in 1 2; do
     runtime=$(mktemp -d "${TMPDIR:-/tmp}/mutter-test.XXXXXX")
     chmod 700 "$runtime"

@@ -112,6 +112,8 @@ public:
                 arguments << QStringLiteral("--scale=2");
             process.start(QStringLiteral("weston"), arguments);
         }
+        if (!process.waitForStarted(PatienceMs))
+            return QStringLiteral("cannot run %1: %2").arg(process.program(), process.errorString());
         QDeadlineTimer deadline(PatienceMs);
         while (!deadline.hasExpired()) {
             if (process.state() == QProcess::NotRunning)
@@ -155,7 +157,8 @@ public:
         else
             shooter.start(QStringLiteral("weston-screenshooter"), {});
         if (!shooter.waitForFinished(PatienceMs) || shooter.exitCode() != 0) {
-            qWarning() << "screenshot:" << shooter.readAllStandardError();
+            qWarning() << "screenshot:" << shooter.program() << shooter.errorString()
+                       << shooter.readAllStandardError();
             return {};
         }
         const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.png")});

@@ -5,6 +5,7 @@
 # once, beside each other and beside compositors that start Xwayland; xvfb-run -a picks its
 # number before it starts the server, so two of its runs at once can pick the same.
 set -euo pipefail
+command -v Xvfb >/dev/null || { echo "${0##*/}: missing Xvfb (Debian package xvfb)" >&2; exit 1; }
 screen=1024x768x24
 if [ "${1:-}" = --screen ]; then screen=$2; shift 2; fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/with-xvfb.XXXXXX")

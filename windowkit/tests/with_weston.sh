@@ -3,6 +3,10 @@
 # XDG_RUNTIME_DIR, with no X display and no platform forced on Qt, so that Qt finds Wayland by
 # itself as it does in a Wayland session. --debug lets weston-screenshooter take pictures.
 set -euo pipefail
+for need in weston:weston weston-screenshooter:weston; do
+    command -v "${need%%:*}" >/dev/null ||
+        { echo "${0##*/}: missing ${need%%:*} (Debian package ${need#*:})" >&2; exit 1; }
+done
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/wayland-test.XXXXXX")
 chmod 700 "$runtime"
 socket=wayland-test-$$
