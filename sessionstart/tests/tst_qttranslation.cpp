@@ -6,6 +6,7 @@
 #include "qttranslation.h"
 #include "sessionstart.h"
 
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -62,6 +63,13 @@ class QtTranslationTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        for (const char *language : {"de", "ja", "ar"})
+            QVERIFY2(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                                   + QStringLiteral("/qtbase_%1.qm").arg(QLatin1String(language))),
+                     "Qt's translations are not installed (Debian's qt6-translations-l10n)");
+    }
     void init() { FailOnAnyWarning(); }
     void followsTheUsersLanguage_data();
     void followsTheUsersLanguage();
