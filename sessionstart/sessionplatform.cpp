@@ -6,6 +6,8 @@
 #include <xcb/xcb.h>
 
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -230,6 +232,14 @@ std::optional<XServerAnswer> AskXServer(const char *display)
                          .connection = std::move(held)};
 }
 
+namespace {
+
+// How long a connection to the loopback port may take to finish: at once, unless a firewall drops
+// it.
+constexpr int LoopbackConnectMs = 100;
+
+} // namespace
+
 std::optional<XServerAnswer> XDisplayListens(const char *display)
 {
     // [protocol/][host]:number[.screen]; a local display has no host, or "unix".
@@ -238,30 +248,68 @@ std::optional<XServerAnswer> XDisplayListens(const char *display)
     if (colon == std::string_view::npos)
         return XServerAnswer{};
     std::string_view host = name.substr(0, colon);
+    const bool unixNamed = host.substr(0, 5) == "unix/" || host == "unix";
     if (host.substr(0, 5) == "unix/")
         host.remove_prefix(5);
     if (!host.empty() && host != "unix")
         return XServerAnswer{}; // over the network: Qt's to find out
     std::string_view number = name.substr(colon + 1);
     number = number.substr(0, number.find('.'));
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos)
+    if (number.empty() || number.size() > 5
+        || number.find_first_not_of("0123456789") != std::string_view::npos)
         return XServerAnswer{};
-    // The abstract socket first, as libxcb tries it, then the file.
+    // Where libxcb looks, in its order: the abstract socket, the file, and for ":N" alone the
+    // loopback port 6000 + N.
     const std::string path = "/tmp/.X11-unix/X" + std::string(number);
-    for (const bool abstract : {true, false}) {
-        sockaddr_un address{};
+    std::vector<sockaddr_storage> addresses;
+    std::vector<socklen_t> lengths;
+    for (const std::size_t offset : {1, 0}) {
+        sockaddr_storage storage{};
+        auto &address = reinterpret_cast<sockaddr_un &>(storage);
         address.sun_family = AF_UNIX;
-        const std::size_t offset = abstract ? 1 : 0;
         std::memcpy(address.sun_path + offset, path.c_str(), path.size());
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        addresses.push_back(storage);
+        lengths.push_back(socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size()));
+    }
+    const int port = 6000 + std::stoi(std::string(number));
+    if (!unixNamed && port <= 65535) {
+        sockaddr_storage storage{};
+        auto &inet = reinterpret_cast<sockaddr_in &>(storage);
+        inet.sin_family = AF_INET;
+        inet.sin_port = htons(std::uint16_t(port));
+        inet.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addresses.push_back(storage);
+        lengths.push_back(sizeof inet);
+        storage = {};
+        auto &inet6 = reinterpret_cast<sockaddr_in6 &>(storage);
+        inet6.sin6_family = AF_INET6;
+        inet6.sin6_port = htons(std::uint16_t(port));
+        inet6.sin6_addr = in6addr_loopback;
+        addresses.push_back(storage);
+        lengths.push_back(sizeof inet6);
+    }
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const int fd =
+            socket(addresses[i].ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
-            return XServerAnswer{};
-        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size());
-        // A full backlog (EAGAIN) is a server there too.
-        if (connect(fd, reinterpret_cast<const sockaddr *>(&address), length) == 0
-            || errno == EAGAIN)
-            return XServerAnswer{.connection =
-                                     std::shared_ptr<void>(nullptr, [fd](void *) { close(fd); })};
+            continue;
+        bool connected =
+            connect(fd, reinterpret_cast<const sockaddr *>(&addresses[i]), lengths[i]) == 0;
+        // A full backlog is a server there too. A loopback connection finishes at once, or is
+        // refused at once, but a moment after connect() returns.
+        connected = connected || errno == EAGAIN;
+        if (!connected && errno == EINPROGRESS) {
+            pollfd wait{.fd = fd, .events = POLLOUT, .revents = 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            connected = poll(&wait, 1, LoopbackConnectMs) == 1
+                        && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        }
+        if (connected)
+            return XServerAnswer{.connection = std::shared_ptr<void>(new int(fd), [](void *held) {
+                                     close(*static_cast<int *>(held));
+                                     delete static_cast<int *>(held);
+                                 })};
         close(fd);
     }
     return std::nullopt;

@@ -33,11 +33,20 @@ public:
             unlink(QFile::encodeName(path).constData());
     }
 
-    // An X display on TCP, as a forwarded one: DISPLAY=localhost:N, port 6000 + N.
+    // An X display on TCP, as a forwarded one: DISPLAY=localhost:N, port 6000 + N, a number whose
+    // Unix sockets nobody holds either (so that ":N" finds only this server).
     static std::unique_ptr<SilentServer> XOverTcp()
     {
         auto server = std::unique_ptr<SilentServer>(new SilentServer);
         for (int number = 10; number < 100; ++number) {
+            const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            const int abstract = Listen(QByteArray(1, '\0') + QFile::encodeName(path));
+            if (abstract < 0 || QFile::exists(path)) {
+                if (abstract >= 0)
+                    close(abstract);
+                continue;
+            }
+            close(abstract);
             const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
             sockaddr_in address{};
             address.sin_family = AF_INET;
@@ -47,6 +56,7 @@ public:
                 && listen(fd, 16) == 0) {
                 server->sockets.push_back(fd);
                 server->display = QStringLiteral("localhost:%1").arg(number);
+                server->number = number;
                 return server;
             }
             close(fd);
@@ -92,6 +102,7 @@ public:
     }
 
     QString display; // for DISPLAY
+    int number = 0; // the display's number, over TCP
 
 private:
     SilentServer() = default;

@@ -115,7 +115,8 @@ public:
             process.start(QStringLiteral("weston"), arguments);
         }
         if (!process.waitForStarted(PatienceMs))
-            return QStringLiteral("cannot run %1: %2").arg(process.program(), process.errorString());
+            return QStringLiteral("cannot run %1: %2")
+                .arg(process.program(), process.errorString());
         QDeadlineTimer deadline(PatienceMs);
         while (!deadline.hasExpired()) {
             if (process.state() == QProcess::NotRunning)
@@ -434,6 +435,8 @@ private slots:
     void decides();
     void decidesByTheXScreen_data();
     void decidesByTheXScreen();
+    void looksForTheXDisplay_data();
+    void looksForTheXDisplay();
     void asksTheCompositor_data();
     void asksTheCompositor();
     void showsOnCompositor_data();
@@ -670,6 +673,63 @@ void SessionPlatformTest::decidesByTheXScreen()
     const char *const argv[] = {"program", nullptr};
     QCOMPARE(XServerAsked(compositor, environment.display), asksXScreen);
     QCOMPARE(ChoosePlatform(1, argv, environment, compositor, xScreenPixels), expected);
+}
+
+void SessionPlatformTest::looksForTheXDisplay_data()
+{
+    QTest::addColumn<QString>("server"); // "none", "unix" (silent) or "tcp" (silent)
+    QTest::addColumn<QString>("form"); // how DISPLAY names it: N stands for its number
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("held"); // a connection held for Qt
+    QTest::newRow("nobody, :N") << "none"
+                                << ":N" << false << false;
+    QTest::newRow("nobody, unix:N") << "none"
+                                    << "unix:N" << false << false;
+    QTest::newRow("a Unix socket, :N") << "unix"
+                                       << ":N" << true << true;
+    QTest::newRow("a Unix socket, :N.0") << "unix"
+                                         << ":N.0" << true << true;
+    QTest::newRow("a Unix socket, unix:N") << "unix"
+                                           << "unix:N" << true << true;
+    QTest::newRow("a Unix socket, unix/:N") << "unix"
+                                            << "unix/:N" << true << true;
+    // libxcb tries the loopback port after the Unix sockets for ":N" alone.
+    QTest::newRow("the loopback port, :N") << "tcp"
+                                           << ":N" << true << true;
+    QTest::newRow("the loopback port, unix:N") << "tcp"
+                                               << "unix:N" << false << false;
+    // Over the network: not looked at, Qt's to find out.
+    QTest::newRow("the loopback port, localhost:N") << "tcp"
+                                                    << "localhost:N" << true << false;
+    QTest::newRow("not a display name") << "none"
+                                        << "nothing" << true << false;
+}
+
+// In an X11 session the start only looks whether anything listens where libxcb would connect.
+void SessionPlatformTest::looksForTheXDisplay()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, form);
+    QFETCH(bool, found);
+    QFETCH(bool, held);
+    std::unique_ptr<SilentServer> silent;
+    QString number;
+    if (server == u"none") {
+        number = UnservedXDisplay().mid(1);
+    } else if (server == u"unix") {
+        silent = SilentServer::XOnUnixSocket();
+        QVERIFY(silent);
+        number = silent->display.mid(1);
+    } else {
+        silent = SilentServer::XOverTcp();
+        QVERIFY(silent);
+        number = QString::number(silent->number);
+    }
+    QVERIFY(!number.isEmpty());
+    const QByteArray display = QString(form).replace(u'N', number).toLocal8Bit();
+    const std::optional<XServerAnswer> answer = XDisplayListens(display.constData());
+    QCOMPARE(answer.has_value(), found);
+    QCOMPARE(answer && answer->connection != nullptr, held);
 }
 
 void SessionPlatformTest::asksTheCompositor_data()
