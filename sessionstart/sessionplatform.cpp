@@ -74,7 +74,7 @@ SessionPlatform ChoosePlatform(int argc, const char *const *argv,
         return SessionPlatform::NoDisplay;
     if (!PlatformIsOurs(argc, argv, environment))
         return SessionPlatform::AsAsked;
-    // Qt would try a compositor that did not answer first, and wait for it.
+    // No compositor at its socket: the X server that answered, as Qt would fall back to it.
     if (!compositor)
         return SessionPlatform::X11;
     if (compositor->serverSideDecorations)
