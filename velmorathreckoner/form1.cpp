@@ -282,6 +282,8 @@ void Form1::drawPictures()
     const qreal ratio = devicePixelRatioF();
     Image1->setPixmap(Picture(CharacterPicture, CharacterDrawing, Image1->size(), ratio));
     Image2->setPixmap(Picture(BannerPicture, BannerDrawing, Image2->size(), ratio));
+    CharacterDrawing.release();
+    BannerDrawing.release();
 }
 
 // The window and its captions as one panel, in the scheme's darker colour.

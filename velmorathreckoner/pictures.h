@@ -10,6 +10,10 @@ struct BuiltPicture
     int width, height;
     QImage::Format format;
 
+    // Hands the pages of a picture built aside (artpixels --aside) back to the system once it is
+    // drawn from; they are read again from the program's file should it be drawn from again.
+    void release() const;
+
     // Straight on the built-in pixels, which last as long as the program: nothing is copied.
     QImage image() const
     {

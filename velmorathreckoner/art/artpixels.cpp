@@ -8,6 +8,7 @@
 // of their own, so that reading the pages beside them never maps theirs into memory. Only QtGui's
 // image classes are used, with no application object, so it needs no display.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -22,8 +23,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     QByteArray source = "// Written by artpixels from the pictures in art/ when built.\n"
-                        "#include \"pictures.h\"\n";
+                        "#include \"pictures.h\"\n\n#include <sys/mman.h>\n";
     bool aside = false;
+    QByteArrayList asideNames;
     for (int i = 2; i < argc; ++i) {
         const QByteArray argument = argv[i];
         if (argument == "--aside") {
@@ -63,10 +65,20 @@ int main(int argc, char *argv[])
                 source += "0x" + QByteArray::number(row[x], 16).rightJustified(8, '0') + ',';
             }
         }
-        source += "\n};\nconst BuiltPicture " + name + "{" + name + "Pixels, "
+        source += "\n};\n";
+        if (aside)
+            asideNames << name;
+        source += "const BuiltPicture " + name + "{" + name + "Pixels, "
                   + QByteArray::number(image.width()) + ", " + QByteArray::number(image.height())
                   + ", " + format + "};\n";
     }
+    // Only pictures aside have whole pages of their own; elsewhere the pages are shared with
+    // what the start reads anyway.
+    source += "\nvoid BuiltPicture::release() const\n{\n";
+    for (const QByteArray &name : asideNames)
+        source += "    if (pixels == " + name + "Pixels)\n        madvise(const_cast<quint32 *>(pixels), sizeof("
+                  + name + "Pixels), MADV_DONTNEED);\n";
+    source += "}\n";
     QSaveFile out(QFile::decodeName(argv[1]));
     if (!out.open(QIODevice::WriteOnly) || out.write(source) != source.size() || !out.commit()) {
         std::fprintf(stderr, "artpixels: %s: %s\n", argv[1], qPrintable(out.errorString()));
