@@ -11,7 +11,8 @@ struct BuiltPicture
     QImage::Format format;
 
     // Hands the pages of a picture built aside (artpixels --aside) back to the system once it is
-    // drawn from; they are read again from the program's file should it be drawn from again.
+    // drawn from, which keeps them out of the peak memory (bench/README.md, "A larger font");
+    // they are read again from the program's file should it be drawn from again.
     void release() const;
 
     // Straight on the built-in pixels, which last as long as the program: nothing is copied.

@@ -5,7 +5,8 @@
 //
 // Each NAME becomes a BuiltPicture (pictures.h) of the picture's first frame. Those after
 // --aside, which most starts never read, fill whole blocks of the kernel's fault-around (64 KiB)
-// of their own, so that reading the pages beside them never maps theirs into memory. Only QtGui's
+// of their own, so that reading the pages beside them never maps theirs into memory
+// (bench/README.md, "A larger font"). Only QtGui's
 // image classes are used, with no application object, so it needs no display.
 #include <QByteArray>
 #include <QByteArrayList>
