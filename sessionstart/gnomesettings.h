@@ -2,10 +2,12 @@
 
 #include <QFont>
 #include <QMap>
+#include <QObject>
 #include <QPalette>
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -36,11 +38,16 @@ bool ThemeIsAsked(int argc, const char *const *argv, const char *platformTheme,
 // The settings in the portal's answer to ReadAll, by namespace and key.
 GnomeSettings SettingsOfNamespaces(const QMap<QString, QVariantMap> &namespaces);
 
+// One key's new value, as the portal's SettingChanged gives it: false where it is none of the
+// settings' keys.
+bool ChangeSetting(GnomeSettings &settings, const QString &nameSpace, const QString &key,
+                   const QVariant &value);
+
 GnomeStyle StyleOf(const GnomeSettings &settings);
 
 // The font a Pango font description names ("Cantarell 11", "Noto Sans Bold Italic 10",
 // "Sans 12px"), over `base` for what it leaves out; nullopt when it names neither a family nor a
-// size.
+// size, or a size no desktop offers ("Sans 0.3", "Sans inf").
 std::optional<QFont> FontOfDescription(const QString &description, const QFont &base);
 
 // The application's palette in the style: Qt's own light one (`standard`) in GNOME's default
@@ -63,7 +70,17 @@ public:
     // Where no portal answered, Qt's own font and colours stay.
     void follow();
 
+    // Once the window is up: each change the portal tells of from here on is applied as it comes.
+    void keepFollowing();
+
 private:
+    void apply();
+
+    bool takesLook = false; // from GNOME's settings, not from a theme of Qt's
     std::thread reading;
     std::optional<GnomeSettings> settings;
+    // Qt's own, for what GNOME's settings leave to it.
+    QFont ownFont;
+    QPalette ownPalette;
+    std::unique_ptr<QObject> listener;
 };

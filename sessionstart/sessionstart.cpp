@@ -1,5 +1,6 @@
 #include "sessionstart.h"
 
+#include "desktoplook.h"
 #include "gnomesettings.h"
 #include "sessionplatform.h"
 #include "windowicon.h"
@@ -10,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <locale.h>
+#include <cstdlib>
 #include <malloc.h>
 #include <chrono>
 #include <thread>
@@ -44,11 +46,18 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
 {
     // Whatever sets the environment comes before the threads, which read it.
     ChooseSessionPlatform(argc, argv);
+    // Before QApplication, which takes -platformtheme out of the arguments.
+    const bool kde = QtTakesKdeTheme(argc, argv, std::getenv("QT_QPA_PLATFORMTHEME"),
+                                     std::getenv("XDG_CURRENT_DESKTOP"),
+                                     std::getenv("KDE_SESSION_VERSION"));
     GnomeSettingsReading gnome(argc, argv);
     std::thread fonts(ReadFontConfiguration);
     QApplication app(argc, argv);
     // Joined before the window's first text: from here on only this thread uses fontconfig.
     fonts.join();
+    // A theme's font (kdeglobals, GTK's) in a size no desktop offers is no one's choice.
+    if (!SizeIsOffered(QApplication::font()))
+        QApplication::setFont(QtOwnFont());
     // The window fits its texts to the application's font as it is built.
     gnome.follow();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(names.desktopFile));
@@ -61,8 +70,13 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     // otherwise keep it: without malloc_trim, 0.61 MiB (0.60 to 0.62) more private memory
     // (bench/run 32, seed 2702: median and 95% interval of the rounds).
     const QString icon = QString::fromLatin1(names.icon);
-    QTimer::singleShot(AfterFirstFrame, window.get(), [&window, icon] {
+    // The desktop's look is followed from then on too: listening costs a few round trips to
+    // the bus.
+    QTimer::singleShot(AfterFirstFrame, window.get(), [&window, &gnome, &app, icon, kde] {
         window->setWindowIcon(ProgramIcon(icon));
+        gnome.keepFollowing();
+        if (kde)
+            FollowKde(&app);
         malloc_trim(0);
     });
     return app.exec();
