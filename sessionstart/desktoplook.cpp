@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QPixmapCache>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyle>
@@ -171,8 +172,10 @@ void ApplyLook(const QFont &font, const QPalette &palette)
 {
     if (!(QApplication::font() == font))
         QApplication::setFont(font);
-    if (!(QApplication::palette() == palette))
+    if (!(QApplication::palette() == palette)) {
         QApplication::setPalette(palette);
+        QPixmapCache::clear();
+    }
 }
 
 bool ThemeIsNamed(int argc, const char *const *argv, const char *platformTheme)
