@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "accessibility.h"
+#include "entries.h"
 #include "printing.h"
 #include "printwatch.h"
 #include "resultlabel.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,11 +203,10 @@ void Form1::createControls()
     for (QLabel *heading : {Label2, Label6})
         heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 
-    // An entry the user leaves shows its start again (see eventFilter).
     for (QLineEdit *entry : names)
-        entry->installEventFilter(this);
+        ShowStartWhenLeft(entry);
     for (QLineEdit *entry : months)
-        entry->installEventFilter(this);
+        ShowStartWhenLeft(entry);
 }
 
 // Every entry and every option's circle shows where the scheme's view colour is the window's.
@@ -324,18 +323,6 @@ void Form1::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange)
         showOutlines();
     QWidget::changeEvent(event);
-}
-
-bool Form1::eventFilter(QObject *watched, QEvent *event)
-{
-    // A long entry scrolls to its cursor; once left it shows its start, as the page prints it.
-    // Not when a menu or another window takes the focus for a moment: the user is still there.
-    if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            static_cast<QLineEdit *>(watched)->setCursorPosition(0);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::computeFees()

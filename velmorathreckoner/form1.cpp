@@ -1,10 +1,10 @@
 #include "form1.h"
 #include "accessibility.h"
+#include "entries.h"
 #include "pictures.h"
 #include "schemecolours.h"
 #include "textfitting.h"
 
-#include <QFocusEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,7 +220,7 @@ void Form1::createControls()
         auto *line = Placed(new QLineEdit(NumberText(qint32(0), this->numbers), this), name, left,
                             top, width, height);
         line->setAccessibleName(QString::fromUtf8(spoken));
-        line->installEventFilter(this); // shows its start when left
+        ShowStartWhenLeft(line);
         return line;
     };
     auto button = [this](const char *name, int left, int top, int width, int height,
@@ -294,18 +294,6 @@ void Form1::changeEvent(QEvent *event)
     if (event->type() == QEvent::PaletteChange)
         colourPanel();
     QWidget::changeEvent(event);
-}
-
-bool Form1::eventFilter(QObject *watched, QEvent *event)
-{
-    // Left for another control, an entry shows its start; when only the window loses the focus
-    // (another window, a menu) the user has not left the entry, so it stays as it is.
-    if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            ShowStart(static_cast<QLineEdit *>(watched));
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::addHp()

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 // The text of the window's notification, which a screen reader speaks as the result of a button
-// (see sessionstart/accessibility.h); empty where none has been given.
+// (see windowkit/accessibility.h); empty where none has been given.
 inline QString Notified(QWidget &window)
 {
     QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(&window);
