@@ -257,7 +257,7 @@ class PortalListener : public QObject
 public:
     using Changed = std::function<void(const QString &, const QString &, const QVariant &)>;
 
-    explicit PortalListener(Changed changed) : changed(std::move(changed))
+    PortalListener(Changed changed, QObject *owner) : QObject(owner), changed(std::move(changed))
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         // The values come with the signal: taken only from the portal's own connection, which
@@ -505,15 +505,16 @@ void GnomeSettingsReading::apply()
 void GnomeSettingsReading::keepFollowing()
 {
     // Only where the start took GNOME's look from the portal.
-    if (takesLook && !listener) {
-        if (!settings)
-            settings.emplace();
-        listener = std::make_unique<PortalListener>(
-            [this](const QString &nameSpace, const QString &key, const QVariant &value) {
-                if (ChangeSetting(*settings, nameSpace, key, value))
-                    apply();
-            });
-    }
+    if (!takesLook)
+        return;
+    if (!settings)
+        settings.emplace();
+    new PortalListener(
+        [this](const QString &nameSpace, const QString &key, const QVariant &value) {
+            if (ChangeSetting(*settings, nameSpace, key, value))
+                apply();
+        },
+        qApp);
 }
 
 #include "gnomesettings.moc"

@@ -2,12 +2,10 @@
 
 #include <QFont>
 #include <QMap>
-#include <QObject>
 #include <QPalette>
 #include <QString>
 #include <QVariantMap>
 
-#include <memory>
 #include <optional>
 #include <thread>
 
@@ -70,7 +68,8 @@ public:
     // Where no portal answered, Qt's own font and colours stay.
     void follow();
 
-    // Once the window is up: each change the portal tells of from here on is applied as it comes.
+    // Once the window is up: each change the portal tells of from here on is applied as it comes,
+    // by a listener that is the application's child.
     void keepFollowing();
 
 private:
@@ -82,5 +81,4 @@ private:
     // Qt's own, for what GNOME's settings leave to it.
     QFont ownFont;
     QPalette ownPalette;
-    std::unique_ptr<QObject> listener;
 };

@@ -4,6 +4,7 @@
 // which theme they load. "probe" as the first argument makes this program the start itself,
 // with a window that reports the font and theme it got.
 #include "desktopsetups.h"
+#include "desktoplook.h"
 #include "gnomesettings.h"
 #include "nowarnings.h"
 #include "screenshots.h"
@@ -149,6 +150,8 @@ private slots:
     void leavesThemeAsked();
     void paletteStandsOut_data();
     void paletteStandsOut();
+    void followsKdeWhereQtTakesItsTheme_data();
+    void followsKdeWhereQtTakesItsTheme();
 
     // In the session of with_gnome_session.sh.
     void takesGnomeFont_data();
@@ -414,6 +417,58 @@ void GnomeSettingsTest::paletteStandsOut()
     const bool dark = style != GnomeStyle::HighContrast;
     QCOMPARE(Luminance(palette.color(QPalette::Window)) < 0.2, dark);
     QCOMPARE(Luminance(palette.color(QPalette::Base)) < 0.2, dark);
+}
+
+void GnomeSettingsTest::followsKdeWhereQtTakesItsTheme_data()
+{
+    QTest::addColumn<QString>("platformTheme"); // QT_QPA_PLATFORMTHEME; empty: unset
+    QTest::addColumn<QString>("currentDesktop"); // XDG_CURRENT_DESKTOP; empty: unset
+    QTest::addColumn<QString>("version"); // KDE_SESSION_VERSION; empty: unset
+    QTest::addColumn<bool>("follows");
+
+    QTest::newRow("Plasma 5") << ""
+                              << "KDE"
+                              << "5" << true;
+    QTest::newRow("Plasma 6") << ""
+                              << "KDE"
+                              << "6" << true;
+    QTest::newRow("kde in lower case") << ""
+                                       << "kde"
+                                       << "5" << true;
+    // Qt takes its KDE theme only where the whole name is KDE's.
+    QTest::newRow("KDE among others") << ""
+                                      << "KDE:plasma"
+                                      << "5" << false;
+    QTest::newRow("no session version") << ""
+                                        << "KDE"
+                                        << "" << false;
+    QTest::newRow("KDE 4") << ""
+                           << "KDE"
+                           << "4" << false;
+    QTest::newRow("a theme named") << "gtk3"
+                                   << "KDE"
+                                   << "5" << false;
+    QTest::newRow("GNOME") << ""
+                           << "GNOME"
+                           << "5" << false;
+}
+
+void GnomeSettingsTest::followsKdeWhereQtTakesItsTheme()
+{
+    QFETCH(QString, platformTheme);
+    QFETCH(QString, currentDesktop);
+    QFETCH(QString, version);
+    QFETCH(bool, follows);
+
+    const char *argv[] = {"program"};
+    const QByteArray theme = platformTheme.toUtf8(), desktop = currentDesktop.toUtf8(),
+                     session = version.toUtf8();
+    const auto orNull = [](const QString &text, const QByteArray &bytes) {
+        return text.isEmpty() ? nullptr : bytes.constData();
+    };
+    QCOMPARE(QtTakesKdeTheme(1, argv, orNull(platformTheme, theme),
+                             orNull(currentDesktop, desktop), orNull(version, session)),
+             follows);
 }
 
 void GnomeSettingsTest::takesGnomeFont_data()

@@ -234,6 +234,18 @@ public:
     // What it shows as the window with the keyboard.
     QImage shown() const { return id && Focus(*id) ? Settled(*id) : QImage(); }
 
+    // What it shows as the window with the keyboard once it shows `wanted`, or after ten seconds.
+    QImage comesTo(const QImage &wanted) const
+    {
+        QImage shown;
+        if (!id || !Focus(*id))
+            return shown;
+        for (QDeadlineTimer deadline(10000); !deadline.hasExpired() && shown != wanted;
+             QTest::qWait(10))
+            shown = Grab(*id);
+        return shown;
+    }
+
     // Private memory, in KiB: what the program itself holds.
     qint64 privateKiB() const
     {
@@ -459,18 +471,13 @@ void LiveLookTest::follows(Desktop desktop)
     }
     QVERIFY(setLook(desktop, standard));
     for (int i = 0; i < 2; ++i)
-        QVERIFY2(open[i]->shown() == before[i], Programs[i].name);
+        QVERIFY2(open[i]->comesTo(before[i]) == before[i], Programs[i].name);
 
     QElapsedTimer since;
     since.start();
     QVERIFY(setLook(desktop, look));
     for (int i = 0; i < 2; ++i) {
-        QImage shown;
-        const WId id = *open[i]->id;
-        QVERIFY(Focus(id));
-        for (QDeadlineTimer deadline(10000); !deadline.hasExpired() && shown != after[i];
-             QTest::qWait(10))
-            shown = Grab(id);
+        const QImage shown = open[i]->comesTo(after[i]);
         qInfo("%s: %lld ms", Programs[i].name, qlonglong(since.elapsed()));
         if (const std::optional<QString> folder = ShotsFolder()) {
             const QString tag = QString::fromLatin1(QTest::currentDataTag());
