@@ -108,9 +108,6 @@ bool IsCurrentNationalCurrency(const QString &isoCode);
 // The C library's conventions for the name; empty where it has no data for it.
 std::shared_ptr<const CLibraryConventions> CLibraryConventionsFor(const QString &name);
 
-// Qt's locale an environment names for a category.
-QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &environment);
-
 // Qt's locale named by a POSIX locale name such as "de_DE.UTF-8" or "sr_RS@latin"; "C", "POSIX"
 // and "" give the C locale. The modifiers @latin, @cyrillic, @devanagari and @iqtelif (Latin)
 // choose that script where Qt has the locale in it; other modifiers change nothing.

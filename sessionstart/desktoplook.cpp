@@ -174,6 +174,8 @@ void ApplyLook(const QFont &font, const QPalette &palette)
         QApplication::setFont(font);
     if (!(QApplication::palette() == palette)) {
         QApplication::setPalette(palette);
+        // What the style drew is cached by the palette's serial number, which a new palette
+        // changes: none of it is drawn again (bench/README.md, "Following the desktop's look").
         QPixmapCache::clear();
     }
 }

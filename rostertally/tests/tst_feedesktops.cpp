@@ -421,9 +421,7 @@ void TestFeeDesktops::amountsStayWhole()
 
 void TestFeeDesktops::resultsShareOneSize_data()
 {
-    QTest::addColumn<DesktopSetUp>("setUp");
-    for (const DesktopSetUp &setUp : DesktopSetUps())
-        QTest::newRow(SetUpTag(setUp)) << setUp;
+    AddSetUpRows();
 }
 
 // The total, the share and the five cost lines in one size, as drawn: "$" in all seven, "has"
@@ -583,9 +581,7 @@ void TestFeeDesktops::boundedWork()
 
 void TestFeeDesktops::everyTextStandsOut_data()
 {
-    QTest::addColumn<DesktopSetUp>("setUp");
-    for (const DesktopSetUp &setUp : DesktopSetUps())
-        QTest::newRow(SetUpTag(setUp)) << setUp;
+    AddSetUpRows();
 }
 
 // Headings, the frame's title, options, entries, buttons and results, each against its own
