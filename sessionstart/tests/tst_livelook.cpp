@@ -6,6 +6,7 @@
 // times, it grows no memory and is never seen half drawn. "probe" as the first argument makes this
 // program the start itself, with a window that prints the font and window colour it has each
 // time they change.
+#include "desktoplook.h"
 #include "desktopsetups.h"
 #include "nowarnings.h"
 #include "residentmemory.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStyle>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,6 +54,26 @@ private:
         std::fflush(stdout);
     }
 };
+
+// Every colour of every group and role, and the font, as one text.
+QString LookText(const QFont &font, const QPalette &palette)
+{
+    QStringList colours{font.toString()};
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            colours << palette.color(QPalette::ColorGroup(group), QPalette::ColorRole(role))
+                           .name(QColor::HexArgb);
+    }
+    return colours.join(u' ');
+}
+
+// "qt": the application's font and palette as Qt starts it, with the theme it takes.
+int TellQtsLook(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    std::printf("%s\n", qPrintable(LookText(QApplication::font(), QApplication::palette())));
+    return 0;
+}
 
 int RunProbe(char *program)
 {
@@ -290,6 +312,8 @@ private slots:
     void fontReachesKdeStart_data();
     void fontReachesKdeStart() { fontReachesStart(Desktop::Kde); }
     void soaksKde() { soaks(Desktop::Kde); }
+    void readsKdeGlobalsAsQt_data();
+    void readsKdeGlobalsAsQt();
 
 private:
     void follows(Desktop desktop);
@@ -488,6 +512,37 @@ void LiveLookTest::follows(Desktop desktop)
     }
 }
 
+void LiveLookTest::readsKdeGlobalsAsQt_data()
+{
+    AddRows(Desktop::Kde, true, true);
+    QTest::newRow("no font, no colours") << Look{};
+    QTest::newRow("Noto Sans 10, no colours") << KdeDefault;
+}
+
+// kdeglobals read again gives the font and every colour Qt's KDE theme gives at start: what the
+// windows show after a switch is what they show when started in the new look.
+void LiveLookTest::readsKdeGlobalsAsQt()
+{
+    QFETCH(Look, look);
+
+    QVERIFY(setLook(Desktop::Kde, look));
+    QProcess qt;
+    qt.setProcessEnvironment(environment(Desktop::Kde));
+    qt.start(QCoreApplication::applicationFilePath(), {QStringLiteral("qt")});
+    QVERIFY(qt.waitForFinished(20000));
+    QCOMPARE(qt.exitCode(), 0);
+    QStringList atStart = QString::fromUtf8(qt.readAllStandardOutput()).trimmed().split(u' ');
+    // A size no desktop offers is refused, by the start as by the reading.
+    QFont font;
+    QVERIFY(font.fromString(atStart.constFirst()));
+    if (!SizeIsOffered(font))
+        atStart.first() = QtOwnFont().toString();
+    // The folders Qt's theme reads in that environment: the test's own, then the system's.
+    const KdeLook read = ReadKdeGlobals({config.path(), QStringLiteral("/etc/xdg")},
+                                        QApplication::style()->standardPalette());
+    QCOMPARE(LookText(read.font, read.palette), atStart.join(u' '));
+}
+
 void LiveLookTest::fontReachesGnomeStart_data()
 {
     AddRows(Desktop::Gnome, true, true);
@@ -612,6 +667,8 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && std::string_view(argv[1]) == "probe")
         return RunProbe(argv[0]);
+    if (argc > 1 && std::string_view(argv[1]) == "qt")
+        return TellQtsLook(argc, argv);
     QApplication app(argc, argv);
     LiveLookTest test;
     return QTest::qExec(&test, argc, argv);
