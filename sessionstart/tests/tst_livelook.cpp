@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -90,6 +91,7 @@ struct Look
     QStringList gnome = {};
     QString kdeFont = {}; // as kdeglobals writes it
     const ColourScheme *kdeScheme = &StandardScheme;
+    QString kdeColourScheme = {}; // applied by KDE's own plasma-apply-colorscheme, where it is
 };
 
 bool Run(const QString &program, const QStringList &arguments)
@@ -374,6 +376,13 @@ bool LiveLookTest::setLook(Desktop desktop, const Look &look)
         }
         return true;
     }
+    if (!look.kdeColourScheme.isEmpty()) {
+        QProcess apply;
+        apply.setProcessEnvironment(environment(Desktop::Kde));
+        apply.start(QStringLiteral("plasma-apply-colorscheme"), {look.kdeColourScheme});
+        return apply.waitForFinished(20000) && apply.exitStatus() == QProcess::NormalExit
+               && apply.exitCode() == 0;
+    }
     // KConfig writes the whole file anew and puts it in place, then says what changed:
     // plasma-apply-colorscheme sends KConfig's notice and KGlobalSettings' palette change, the
     // fonts page its own (seen with dbus-monitor, Plasma 5.27).
@@ -440,6 +449,8 @@ void AddRows(Desktop desktop, bool schemes, bool fonts)
         QTest::newRow("dark") << Look{.kdeFont = noto, .kdeScheme = &DarkScheme};
         QTest::newRow("white on black") << Look{.kdeFont = noto, .kdeScheme = &WhiteOnBlackScheme};
         QTest::newRow("black on white") << Look{.kdeFont = noto, .kdeScheme = &BlackOnWhiteScheme};
+        QTest::newRow("plasma-apply-colorscheme BreezeDark")
+            << Look{.kdeFont = noto, .kdeColourScheme = QStringLiteral("BreezeDark")};
     }
     if (fonts) {
         QTest::newRow("Cantarell 11")
@@ -475,9 +486,23 @@ void LiveLookTest::followsKdeFont_data()
     AddRows(Desktop::Kde, false, true);
 }
 
+namespace {
+
+// Plasma's own tool, where it is installed: Debian's plasma-workspace, a desktop's worth of
+// packages that a test run does not bring.
+void SkipWithoutTool(const Look &look)
+{
+    if (!look.kdeColourScheme.isEmpty()
+        && QStandardPaths::findExecutable(QStringLiteral("plasma-apply-colorscheme")).isEmpty())
+        QSKIP("plasma-apply-colorscheme is not installed");
+}
+
+} // namespace
+
 void LiveLookTest::follows(Desktop desktop)
 {
     QFETCH(Look, look);
+    SkipWithoutTool(look);
 
     const Look &standard = desktop == Desktop::Gnome ? GnomeDefault : KdeDefault;
     QVERIFY(setLook(desktop, standard));
@@ -524,6 +549,7 @@ void LiveLookTest::readsKdeGlobalsAsQt_data()
 void LiveLookTest::readsKdeGlobalsAsQt()
 {
     QFETCH(Look, look);
+    SkipWithoutTool(look);
 
     QVERIFY(setLook(Desktop::Kde, look));
     QProcess qt;
@@ -558,6 +584,7 @@ void LiveLookTest::fontReachesKdeStart_data()
 void LiveLookTest::fontReachesStart(Desktop desktop)
 {
     QFETCH(Look, look);
+    SkipWithoutTool(look);
 
     const auto probe = [&] {
         auto process = std::make_unique<QProcess>();
