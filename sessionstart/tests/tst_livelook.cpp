@@ -323,6 +323,7 @@ private:
     void soaks(Desktop desktop);
 
     QProcessEnvironment environment(Desktop desktop) const;
+    QString systemConfig() const { return config.filePath(QStringLiteral("system")); }
     bool setLook(Desktop desktop, const Look &look);
     bool openBoth(Desktop desktop);
 
@@ -355,6 +356,8 @@ QProcessEnvironment LiveLookTest::environment(Desktop desktop) const
         environment.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
         environment.insert(QStringLiteral("KDE_SESSION_VERSION"), QStringLiteral("5"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        // No kdeglobals of the machine's beneath the test's own.
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), systemConfig());
     }
     return environment;
 }
@@ -563,8 +566,8 @@ void LiveLookTest::readsKdeGlobalsAsQt()
     QVERIFY(font.fromString(atStart.constFirst()));
     if (!SizeIsOffered(font))
         atStart.first() = QtOwnFont().toString();
-    // The folders Qt's theme reads in that environment: the test's own, then the system's.
-    const KdeLook read = ReadKdeGlobals({config.path(), QStringLiteral("/etc/xdg")},
+    // The folders Qt's theme reads in that environment: the user's, then the system's.
+    const KdeLook read = ReadKdeGlobals({config.path(), systemConfig()},
                                         QApplication::style()->standardPalette());
     QCOMPARE(LookText(read.font, read.palette), atStart.join(u' '));
 }
