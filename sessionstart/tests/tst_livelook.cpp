@@ -5,7 +5,8 @@
 // with the text typed into it and its focus where they were; and switched back and forth a hundred
 // times, it grows no memory and is never seen half drawn. "probe" as the first argument makes this
 // program the start itself, with a window that prints the font and window colour it has each
-// time they change.
+// time they change; "qt" makes it a plain Qt program that prints the font and palette it starts
+// with.
 #include "desktoplook.h"
 #include "desktopsetups.h"
 #include "nowarnings.h"
@@ -16,16 +17,14 @@
 #include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
