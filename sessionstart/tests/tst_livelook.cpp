@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -672,24 +674,31 @@ void LiveLookTest::soaks(Desktop desktop)
         }
         return true;
     };
-    constexpr int WarmUp = 10, Switches = 100;
-    qint64 warm[2] = {}, grown[2] = {};
+    // The memory is read after each switch to the standard look among the last twenty of the
+    // warm-up and of the hundred, and the least of each is taken: the allocator's pages come and
+    // go with the order things are freed in, a leak stays.
+    constexpr int WarmUp = 20, Switches = 100, Sampled = 20;
+    qint64 warm[2] = {LLONG_MAX, LLONG_MAX}, soaked[2] = {LLONG_MAX, LLONG_MAX};
     for (int round = 0; round < WarmUp + Switches; ++round) {
-        QVERIFY2(switchTo(1 - round % 2, round), "a switch went wrong");
-        if (round + 1 == WarmUp || round + 1 == WarmUp + Switches) {
+        const int which = 1 - round % 2;
+        QVERIFY2(switchTo(which, round), "a switch went wrong");
+        const bool warming = round < WarmUp;
+        const int end = warming ? WarmUp : WarmUp + Switches;
+        if (which == 0 && round >= end - Sampled) {
             for (int i = 0; i < 2; ++i) {
-                qint64 &mark = round + 1 == WarmUp ? warm[i] : grown[i];
-                mark = open[i]->privateKiB();
+                qint64 &least = warming ? warm[i] : soaked[i];
+                least = std::min(least, open[i]->privateKiB());
             }
         }
     }
     for (int i = 0; i < 2; ++i)
         qInfo("%s: %lld KiB private after %d switches, %lld after %d more", Programs[i].name,
-              qlonglong(warm[i]), WarmUp, qlonglong(grown[i]), Switches);
-    // What a look costs once is spent in the first switches; the hundred after them may move
-    // the allocator's pages by a few, no more.
+              qlonglong(warm[i]), WarmUp, qlonglong(soaked[i]), Switches);
+    // What a look costs once is spent in the warm-up. The hundred switches after it may move the
+    // allocator's pages, by less than a quarter of what Qt's pixmap cache kept of them when it
+    // was not cleared (bench/README.md, "Following the desktop's look").
     for (int i = 0; i < 2 && MemoryMeasurable; ++i)
-        QVERIFY2(grown[i] - warm[i] <= 256, Programs[i].name);
+        QVERIFY2(soaked[i] - warm[i] <= 512, Programs[i].name);
 }
 
 int main(int argc, char *argv[])
