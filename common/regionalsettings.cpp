@@ -315,11 +315,6 @@ RegionalFormat FormatFromEnvironment(const char *category, const QProcessEnviron
     return FormatFromPosixName(NameFromEnvironment(category, environment));
 }
 
-QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &environment)
-{
-    return LocaleFromPosixName(NameFromEnvironment(category, environment));
-}
-
 QLocale LocaleFromPosixName(const QString &name)
 {
     // "de_DE.UTF-8@euro": the codeset and most modifiers do not change the format; a few

@@ -134,9 +134,6 @@ void KeepReadable(CLibraryConventions &conventions);
 // back, by the rule of KeepReadable.
 bool ReadableSymbol(const QString &symbol, const QLocale &locale);
 
-// Qt's locale an environment names for a category.
-QLocale LocaleFromEnvironment(const char *category, const QProcessEnvironment &environment);
-
 // Qt's locale named by a POSIX locale name such as "de_DE.UTF-8" or "sr_RS@latin"; "C", "POSIX"
 // and "" give the C locale. The modifiers @latin, @cyrillic, @devanagari and @iqtelif (Latin)
 // choose that script where Qt has the locale in it; other modifiers change nothing.

@@ -12,23 +12,25 @@
 #include <atomic>
 #include <memory>
 
-namespace {
-
-struct Cups final : PrintService
+struct PrintConnection
 {
-    explicit Cups(int &stop) : stop(stop) {}
-    ~Cups() override { httpClose(http); }
+    explicit PrintConnection(int &stop) : stop(stop) {}
+    ~PrintConnection() { httpClose(http); }
+    PrintConnection(const PrintConnection &) = delete;
+    PrintConnection &operator=(const PrintConnection &) = delete;
 
-    PrinterChoice choose() override;
-    PrintOutcome send(const QString &printer, const QByteArray &pdf, const QString &title) override;
-    JobState check(const PrintedJob &job, QString *problem) override;
-    JobState withdraw(const PrintedJob &job) override;
+    PrinterChoice choose();
+    PrintOutcome send(const QString &printer, const QByteArray &pdf, const QString &title);
+    JobState check(const PrintedJob &job, QString *problem);
+    JobState withdraw(const PrintedJob &job);
 
     int &stop;
     http_t *http = nullptr;
     std::chrono::steady_clock::time_point deadline;
     bool silent = false; // the last call gave up waiting for an answer
 };
+
+namespace {
 
 // The page is drawn at this resolution; the window's own is 96 device-independent pixels to the
 // inch, so the page shows it at its physical size.
@@ -59,14 +61,14 @@ QString Silent()
               "printing service is running, then click Print again.");
 }
 
-bool Stopping(const Cups &service)
+bool Stopping(const PrintConnection &service)
 {
     return std::atomic_ref<int>(service.stop).load() != 0;
 }
 
 int KeepWaiting(http_t *, void *data)
 {
-    auto &service = *static_cast<Cups *>(data);
+    auto &service = *static_cast<PrintConnection *>(data);
     if (Stopping(service))
         return 0;
     if (std::chrono::steady_clock::now() >= service.deadline) {
@@ -76,14 +78,14 @@ int KeepWaiting(http_t *, void *data)
     return 1;
 }
 
-void Close(Cups &service)
+void Close(PrintConnection &service)
 {
     httpClose(service.http);
     service.http = nullptr;
 }
 
 // Connects when there is no connection, and gives the next call its time to be answered.
-bool Ready(Cups &service)
+bool Ready(PrintConnection &service)
 {
     service.silent = false;
     service.deadline = std::chrono::steady_clock::now() + AnswerWithin;
@@ -103,7 +105,7 @@ bool Ready(Cups &service)
 // After a call without an answer the connection is in the middle of an exchange: the next call
 // starts on a new one. cupsGetNamedDest calls every failure "not found", a lost connection too,
 // so the connection's own status is read beside the last error.
-bool Answered(Cups &service)
+bool Answered(PrintConnection &service)
 {
     if (!service.silent && !Stopping(service) && httpGetStatus(service.http) != HTTP_STATUS_ERROR
         && cupsLastError() != IPP_STATUS_ERROR_INTERNAL
@@ -114,14 +116,14 @@ bool Answered(Cups &service)
 }
 
 // Why the last call, which Answered found unanswered, came to nothing.
-QString NoAnswer(const Cups &service)
+QString NoAnswer(const PrintConnection &service)
 {
     return service.silent ? Silent() : Unreachable();
 }
 
 using Response = std::unique_ptr<ipp_t, void (*)(ipp_t *)>;
 
-Response Ask(Cups &service, ipp_t *request, const char *resource)
+Response Ask(PrintConnection &service, ipp_t *request, const char *resource)
 {
     if (!Ready(service)) {
         ippDelete(request);
@@ -189,7 +191,9 @@ QPageSize PaperOf(const char *media)
     return QPageSize(QSizeF(size->width / 100.0, size->length / 100.0), QPageSize::Millimeter);
 }
 
-PrinterChoice Cups::choose()
+} // namespace
+
+PrinterChoice PrintConnection::choose()
 {
     PrinterChoice choice;
     if (!Ready(*this)) {
@@ -220,6 +224,8 @@ PrinterChoice Cups::choose()
     return choice;
 }
 
+namespace {
+
 QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
 {
     QByteArray pdf;
@@ -248,7 +254,7 @@ QByteArray PageOf(QWidget &widget, const QPageSize &paper, const QString &title)
 
 // As cupsCreateJob, which, when the service does not answer its first question, goes on to
 // look for the printer on the network through a connection of its own that waits a minute.
-int CreateJob(Cups &service, const QByteArray &queue, const QByteArray &title)
+int CreateJob(PrintConnection &service, const QByteArray &queue, const QByteArray &title)
 {
     ipp_t *request =
         Request(IPP_OP_CREATE_JOB, "printer-uri", PrinterUri(QString::fromUtf8(queue)));
@@ -259,7 +265,9 @@ int CreateJob(Cups &service, const QByteArray &queue, const QByteArray &title)
     return ippGetInteger(ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER), 0);
 }
 
-PrintOutcome Cups::send(const QString &printer, const QByteArray &pdf, const QString &jobTitle)
+} // namespace
+
+PrintOutcome PrintConnection::send(const QString &printer, const QByteArray &pdf, const QString &jobTitle)
 {
     // QPrinter hands its file to CUPS without looking at the answer, so a refused job would
     // pass for printed. The page goes to CUPS here instead, and every answer is read.
@@ -303,7 +311,9 @@ PrintOutcome Cups::send(const QString &printer, const QByteArray &pdf, const QSt
     return outcome;
 }
 
-Response JobAttributes(Cups &service, const PrintedJob &job)
+namespace {
+
+Response JobAttributes(PrintConnection &service, const PrintedJob &job)
 {
     return Ask(service,
                Request(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri",
@@ -333,7 +343,9 @@ JobState StateOf(const Response &response)
     }
 }
 
-JobState Cups::check(const PrintedJob &job, QString *problem)
+} // namespace
+
+JobState PrintConnection::check(const PrintedJob &job, QString *problem)
 {
     const Response response = JobAttributes(*this, job);
     const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
@@ -383,7 +395,7 @@ JobState Cups::check(const PrintedJob &job, QString *problem)
     return JobState::Failed;
 }
 
-JobState Cups::withdraw(const PrintedJob &job)
+JobState PrintConnection::withdraw(const PrintedJob &job)
 {
     if (!Ready(*this))
         return JobState::Silent;
@@ -394,13 +406,19 @@ JobState Cups::withdraw(const PrintedJob &job)
     return StateOf(JobAttributes(*this, job));
 }
 
-} // namespace
-
 extern "C" Q_DECL_EXPORT const Printing *RostertallyPrinting()
 {
     static const Printing printing{
-        .connect = [](int &stop) -> std::unique_ptr<PrintService> {
-            return std::make_unique<Cups>(stop);
+        .connect = [](int &stop) { return new PrintConnection(stop); },
+        .disconnect = [](PrintConnection *connection) { delete connection; },
+        .choose = [](PrintConnection &connection) { return connection.choose(); },
+        .send = [](PrintConnection &connection, const QString &printer, const QByteArray &pdf,
+                   const QString &title) { return connection.send(printer, pdf, title); },
+        .check = [](PrintConnection &connection, const PrintedJob &job, QString *problem) {
+            return connection.check(job, problem);
+        },
+        .withdraw = [](PrintConnection &connection, const PrintedJob &job) {
+            return connection.withdraw(job);
         },
         .page = PageOf,
     };

@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
 class QWidget;
@@ -48,37 +47,34 @@ enum class JobState {
     Silent, // the service did not answer: nothing is known
 };
 
-// A connection to the print service, used by one thread at a time. Every call through it gives
-// up once the service has stayed silent for `AnswerWithin`, and at once when its stop flag is
-// set, so that the thread that waits on it can always be ended.
-class PrintService
-{
-public:
-    virtual ~PrintService() = default;
-
-    // The default printer, and the paper it takes. A printer that is paused is no choice.
-    virtual PrinterChoice choose() = 0;
-
-    virtual PrintOutcome send(const QString &printer, const QByteArray &pdf,
-                              const QString &title) = 0;
-
-    // A job that waits for a printer that has stopped has failed: `problem` then says what
-    // stopped it, in the printer's own words where it has any.
-    virtual JobState check(const PrintedJob &job, QString *problem) = 0;
-
-    // Cancels the job and reads back what it became.
-    virtual JobState withdraw(const PrintedJob &job) = 0;
-};
+// A connection to the print service, made by the printing module and used by one thread at a
+// time. Every call through it gives up once the service has stayed silent for `AnswerWithin`,
+// and at once when its stop flag is set, so that the thread that waits on it can always be ended.
+struct PrintConnection;
 
 // Printing lives in a module of its own, loaded on the first "&Print": Qt's PDF writer and
 // libcups with its libraries take the start some milliseconds and megabytes that the first
-// frame does not need. Only `page` runs on the window's thread; the service is used on a thread
+// frame does not need. Only `page` runs on the window's thread; a connection is used on a thread
 // of its own (see PrintWatch).
 struct Printing
 {
     // `stop` is read by libcups itself while it connects, so it is an int: set it (through
     // std::atomic_ref) to end every call on the connection within a tenth of a second.
-    std::unique_ptr<PrintService> (*connect)(int &stop);
+    PrintConnection *(*connect)(int &stop);
+    void (*disconnect)(PrintConnection *connection);
+
+    // The default printer, and the paper it takes. A printer that is paused is no choice.
+    PrinterChoice (*choose)(PrintConnection &connection);
+
+    PrintOutcome (*send)(PrintConnection &connection, const QString &printer, const QByteArray &pdf,
+                         const QString &title);
+
+    // A job that waits for a printer that has stopped has failed: `problem` then says what
+    // stopped it, in the printer's own words where it has any.
+    JobState (*check)(PrintConnection &connection, const PrintedJob &job, QString *problem);
+
+    // Cancels the job and reads back what it became.
+    JobState (*withdraw)(PrintConnection &connection, const PrintedJob &job);
 
     // An image of the widget, as it shows now, as one page of PDF: at the widget's physical size
     // (96 device-independent pixels to the inch), with its text drawn at the printer's

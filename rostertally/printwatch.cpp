@@ -31,17 +31,19 @@ class PrintWorker : public QObject
     Q_OBJECT
 
 public:
-    PrintWorker(const Printing &printing, int &stop) : stop(stop), service(printing.connect(stop))
+    PrintWorker(const Printing &printing, int &stop)
+        : printing(printing), stop(stop), service(printing.connect(stop))
     {
         timer.setInterval(PrintWatch::CheckEvery);
         connect(&timer, &QTimer::timeout, this, &PrintWorker::follow);
     }
+    ~PrintWorker() override { printing.disconnect(service); }
 
-    void choose() { emit chosen(service->choose()); }
+    void choose() { emit chosen(printing.choose(*service)); }
 
     void send(const QString &printer, const QByteArray &pdf, const QString &title)
     {
-        const PrintOutcome outcome = service->send(printer, pdf, title);
+        const PrintOutcome outcome = printing.send(*service, printer, pdf, title);
         if (outcome.problem)
             emit told(*outcome.problem);
         if (outcome.job.id == 0)
@@ -84,10 +86,10 @@ private:
     {
         JobState state = JobState::Failed; // until the service confirms it withdrawn
         if (!followed.withdrawing)
-            state = service->check(followed.job, &followed.failure);
+            state = printing.check(*service, followed.job, &followed.failure);
         if (state == JobState::Failed) {
             followed.withdrawing = true;
-            state = service->withdraw(followed.job);
+            state = printing.withdraw(*service, followed.job);
         }
         switch (state) {
         case JobState::Going:
@@ -146,8 +148,9 @@ private:
             timer.stop();
     }
 
+    const Printing &printing;
     int &stop;
-    std::unique_ptr<PrintService> service;
+    PrintConnection *service;
     std::vector<Followed> jobs;
     QTimer timer{this}; // moves to the print thread with its worker
 };

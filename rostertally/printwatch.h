@@ -38,7 +38,8 @@ public:
 
 signals:
     void told(const QString &message);
-    // One print is over: nothing more will be told of it.
+    // The seam the print tests wait on; the window has no use for it. One print is over:
+    // nothing more will be told of it.
     void finished();
 
 private:

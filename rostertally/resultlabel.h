@@ -31,13 +31,6 @@ enum class AmountBreaks { Never, AfterGroups, Anywhere };
 class ResultLabel : public QLabel
 {
 public:
-    // One line as drawn: its text in the characters of shownText(), and where its ink lies.
-    struct Line
-    {
-        QString text;
-        QRectF ink;
-    };
-
     // `floor` is the smallest size a result is ever drawn in: what the line could show there
     // bounds the work any name costs.
     ResultLabel(const QString &groupSeparator, const QFont &floor, QWidget *parent = nullptr);
@@ -57,9 +50,16 @@ public:
 
     // What is drawn: text(), or the same with its name shortened.
     QString shownText() const;
-    QList<Line> shownLines() const;
 
-    // Characters all result labels have laid out or measured so far: the work the results cost.
+    // The seam the tests and the benchmark look through; the window uses none of it. Each line as
+    // drawn, its text in the characters of shownText() and where its ink lies; and the characters
+    // all result labels have laid out or measured so far, the work the results cost.
+    struct Line
+    {
+        QString text;
+        QRectF ink;
+    };
+    QList<Line> shownLines() const;
     static qint64 laidOutCharacters();
 
 protected:

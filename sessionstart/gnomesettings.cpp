@@ -387,9 +387,8 @@ GnomeSettingsReading::GnomeSettingsReading(int argc, char **argv)
     // Qt's own "gnome" theme. Not aware of the desktop, Qt takes the theme it takes on X11 alone;
     // the font and the colours, all these windows take from a theme, come from GNOME's settings.
     QGuiApplication::setDesktopSettingsAware(false);
-    // Asked beside Qt's start rather than once the application object is there: under GNOME the
-    // boost window's first content came at 0.877 (0.820 to 0.940) times the time on 15 cores
-    // (bench/run 30, seed 2904: median and 95% interval of the rounds).
+    // Asked beside Qt's start rather than once the application object is there, so that the
+    // first content comes sooner under GNOME (bench/README.md, "Each device").
     reading = std::thread([this] { settings = ReadGnomeSettings(); });
 }
 

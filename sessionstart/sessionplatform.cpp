@@ -172,7 +172,7 @@ std::optional<std::int64_t> XScreenPixels(const char *display)
     return pixels;
 }
 
-SessionPlatform ChooseSessionPlatform(int argc, char **argv)
+void ChooseSessionPlatform(int argc, char **argv)
 {
     SessionEnvironment environment;
     environment.qpaPlatform = std::getenv("QT_QPA_PLATFORM");
@@ -182,7 +182,7 @@ SessionPlatform ChooseSessionPlatform(int argc, char **argv)
     environment.waylandSocket = std::getenv("WAYLAND_SOCKET");
     environment.display = std::getenv("DISPLAY");
     if (!PlatformIsOurs(argc, argv, environment))
-        return SessionPlatform::AsAsked;
+        return;
     const std::optional<CompositorAnswer> compositor = AskCompositor(nullptr);
     const std::optional<std::int64_t> xScreenPixels =
         XScreenDecides(compositor, environment.display) ? XScreenPixels(environment.display)
@@ -191,22 +191,19 @@ SessionPlatform ChooseSessionPlatform(int argc, char **argv)
     switch (platform) {
     case SessionPlatform::WaylandCompositorTitleBar:
         // Qt 6.4 initialises EGL (Mesa's driver and libLLVM) only to learn whether it may draw
-        // a title bar: 86.9 instead of 31.3 MiB peak for the boost window on weston. Without a
-        // title bar of its own it still hands the compositor the window to decorate.
+        // a title bar, at a cost in memory (bench/README.md, "Wayland"). Without a title bar of
+        // its own it still hands the compositor the window to decorate.
         setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 1);
         break;
     case SessionPlatform::X11:
-        // On Wayland with Qt's own title bar instead, the boost window's first content on weston
-        // came at 1.632 (1.496 to 1.801) times the time, with 53.2 MiB more peak memory
-        // (bench/run 32 on two cores, seed 2702: median and 95% interval of the rounds).
-        // Wayland after it: should the X server not answer, the window still shows. A compositor
-        // that starts Xwayland at the first X client makes this start wait for it (weston: about
-        // 90 ms, once in its session).
+        // Wayland with Qt's own title bar would start later and in more memory (bench/README.md,
+        // "Each device"). Wayland after it: should the X server not answer, the window still
+        // shows. A compositor that starts Xwayland at the first X client makes this start wait
+        // for it, once in its session.
         setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
         break;
     case SessionPlatform::AsAsked:
     case SessionPlatform::WaylandOwnTitleBar:
         break;
     }
-    return platform;
 }

@@ -64,4 +64,4 @@ std::optional<CompositorAnswer> AskCompositor(const char *waylandDisplay);
 std::optional<std::int64_t> XScreenPixels(const char *display);
 
 // Decides for this process and sets the environment Qt reads to match; called first in main().
-SessionPlatform ChooseSessionPlatform(int argc, char **argv);
+void ChooseSessionPlatform(int argc, char **argv);

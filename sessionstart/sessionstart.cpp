@@ -17,9 +17,7 @@
 namespace {
 
 // Fontconfig's configuration, read while Qt connects to the display; Qt's own call then finds it
-// loaded. Without it the boost window's first content came at 1.053 (1.008 to 1.124) times the
-// time on two cores (bench/run 45, seed 2704: median and 95% interval of the rounds; the other
-// runs, some within the spread, in bench/README.md).
+// loaded, and the first content comes sooner (bench/README.md, "Each device").
 // In a C locale of the thread's own, as QCoreApplication sets the process's locale meanwhile and
 // glibc's setlocale is unsafe beside a reader of the global one.
 void ReadFontConfiguration()
@@ -55,11 +53,9 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     const std::unique_ptr<QWidget> window = makeWindow();
     window->show();
     // Reading the icon theme's index takes longer than drawing the whole window, and work done
-    // as the frame goes to the X server holds it back: with the icon set before show(), the fee
-    // window's first content came at 1.180 (1.141 to 1.327) times the time on two cores. Then the
-    // memory the start used only for a moment goes back to the system, where the allocator would
-    // otherwise keep it: without malloc_trim, 0.61 MiB (0.60 to 0.62) more private memory
-    // (bench/run 32, seed 2702: median and 95% interval of the rounds).
+    // as the frame goes to the X server holds it back. Then the memory the start used only for a
+    // moment goes back to the system, where the allocator would otherwise keep it. Both figures:
+    // bench/README.md, "Each device".
     const QString icon = QString::fromLatin1(names.icon);
     QTimer::singleShot(AfterFirstFrame, window.get(), [&window, icon] {
         window->setWindowIcon(ProgramIcon(icon));

@@ -93,6 +93,14 @@ inline QByteArray SetUpTag(const DesktopSetUp &setUp)
            + setUp.scheme->name;
 }
 
+// A `setUp` column with one row a set-up, tagged by it.
+inline void AddSetUpRows()
+{
+    QTest::addColumn<DesktopSetUp>("setUp");
+    for (const DesktopSetUp &setUp : DesktopSetUps())
+        QTest::newRow(SetUpTag(setUp)) << setUp;
+}
+
 // Makes the application look as on that desktop while it lives; the fonts come from the tests'
 // own font set-up, so a missing font is a failure, not a quiet substitute.
 class DesktopLook

@@ -678,8 +678,8 @@ void TestRegionalText::localeFromEnvironment()
             .arg(QLocale::languageToCode(locale.language()), QLocale::scriptToCode(locale.script()),
                  QLocale::territoryToCode(locale.territory()));
     };
-    QCOMPARE(name(LocaleFromEnvironment("LC_NUMERIC", environment)), numbers);
-    QCOMPARE(name(LocaleFromEnvironment("LC_MONETARY", environment)), currency);
+    QCOMPARE(name(FormatFromEnvironment("LC_NUMERIC", environment).locale()), numbers);
+    QCOMPARE(name(FormatFromEnvironment("LC_MONETARY", environment).locale()), currency);
 }
 
 // What ReadNumber reads back of a shown text is the value shown: writing it again gives the same

@@ -491,9 +491,7 @@ void TestFeeDesktops::captionHoldsThePrice()
 
 void TestFeeDesktops::resultsShareOneSize_data()
 {
-    QTest::addColumn<DesktopSetUp>("setUp");
-    for (const DesktopSetUp &setUp : DesktopSetUps())
-        QTest::newRow(SetUpTag(setUp)) << setUp;
+    AddSetUpRows();
 }
 
 // The total, the share and the five cost lines in one size, as drawn: "$" in all seven, "has"
@@ -653,9 +651,7 @@ void TestFeeDesktops::boundedWork()
 
 void TestFeeDesktops::everyTextStandsOut_data()
 {
-    QTest::addColumn<DesktopSetUp>("setUp");
-    for (const DesktopSetUp &setUp : DesktopSetUps())
-        QTest::newRow(SetUpTag(setUp)) << setUp;
+    AddSetUpRows();
 }
 
 // Headings, the frame's title, options, entries, buttons and results, each against its own

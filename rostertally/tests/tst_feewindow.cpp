@@ -1,3 +1,4 @@
+#include "designedcontrols.h"
 #include "form1.h"
 #include "keyboard.h"
 #include "nowarnings.h"
@@ -157,19 +158,15 @@ bool DrawnInside(QLabel &label)
     return true;
 }
 
-struct DesignedControl
-{
-    QString name, kind, parent;
-    QRect geometry; // pixels: twips / 15
-    QString text;
-};
+} // namespace
 
 QList<DesignedControl> DesignedControls()
 {
     QList<DesignedControl> controls;
     auto add = [&](const char *name, const char *kind, const char *parent, int x, int y, int w,
                    int h, const char *text) {
-        controls.append({name, kind, parent, QRect(x, y, w, h), text});
+        controls.append({.name = name, .kind = kind, .geometry = QRect(x, y, w, h), .text = text,
+                         .parent = parent});
     };
     add("Label1", "QLabel", "Form1", 48, 8, 113, 17, "($9.95 per month)");
     add("Frame1", "QGroupBox", "Form1", 8, 32, 193, 169, "Select how many months you will buy.");
@@ -183,12 +180,12 @@ QList<DesignedControl> DesignedControls()
     add("Label6", "QLabel", "Form1", 336, 24, 49, 33, "Months in Database");
     // Row by row, 24 pixels apart for the entries and 40 for the cost lines.
     for (int row = 0; row < Rows; ++row) {
-        controls.append(
-            {NameEntry(row), "QLineEdit", "Form1", QRect(216, 64 + 24 * row, 113, 19), ""});
-        controls.append(
-            {MonthsEntry(row), "QLineEdit", "Form1", QRect(336, 64 + 24 * row, 41, 19), ""});
-        controls.append(
-            {CostLines[row], "QLabel", "Form1", QRect(216, 200 + 40 * row, 121, 25), ""});
+        controls.append({.name = NameEntry(row), .kind = "QLineEdit",
+                         .geometry = QRect(216, 64 + 24 * row, 113, 19)});
+        controls.append({.name = MonthsEntry(row), .kind = "QLineEdit",
+                         .geometry = QRect(336, 64 + 24 * row, 41, 19)});
+        controls.append({.name = CostLines[row], .kind = "QLabel",
+                         .geometry = QRect(216, 200 + 40 * row, 121, 25)});
     }
     add("Command1", "QPushButton", "Form1", 400, 8, 113, 49, "&Next");
     add("Command2", "QPushButton", "Form1", 400, 64, 113, 49, "&Clear");
@@ -200,21 +197,7 @@ QList<DesignedControl> DesignedControls()
     return controls;
 }
 
-QRect DesignedGeometry(const QString &name)
-{
-    for (const DesignedControl &control : DesignedControls())
-        if (control.name == name)
-            return control.geometry;
-    qFatal("no control %s", qPrintable(name));
-}
-
-int DesignedCount(const char *kind)
-{
-    int count = 0;
-    for (const DesignedControl &control : DesignedControls())
-        count += control.kind == kind;
-    return count;
-}
+namespace {
 
 // The rows the fitting tests type, all with "Sixth Months": long and short names, small and large
 // amounts.

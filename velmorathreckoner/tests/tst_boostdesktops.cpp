@@ -56,9 +56,7 @@ void TestBoostDesktops::init()
 
 void TestBoostDesktops::everyTextStandsOut_data()
 {
-    QTest::addColumn<DesktopSetUp>("setUp");
-    for (const DesktopSetUp &setUp : DesktopSetUps())
-        QTest::newRow(SetUpTag(setUp)) << setUp;
+    AddSetUpRows();
 }
 
 // Captions, readouts, entries and buttons, each against its own background.

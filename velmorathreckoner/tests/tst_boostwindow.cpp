@@ -1,4 +1,5 @@
 #include "boostdisplaytext.h"
+#include "designedcontrols.h"
 #include "form1.h"
 #include "keyboard.h"
 #include "nowarnings.h"
@@ -46,19 +47,14 @@ const QSize WindowSize(608, 336);
 const char *const Readouts[] = {"Label8",  "Label9",  "Label10", "Label11",
                                 "Label12", "Label13", "Label14", "Label15"};
 
-struct DesignedControl
-{
-    QString name, kind;
-    QRect geometry; // pixels: twips / 15
-    QString text;
-};
+} // namespace
 
 QList<DesignedControl> DesignedControls()
 {
     QList<DesignedControl> controls;
     auto add = [&](const char *name, const char *kind, int x, int y, int w, int h,
                    const char *text) {
-        controls.append({name, kind, QRect(x, y, w, h), text});
+        controls.append({.name = name, .kind = kind, .geometry = QRect(x, y, w, h), .text = text});
     };
     add("Label1", "QLabel", 32, 16, 65, 17, "HP GAINED");
     add("Label2", "QLabel", 32, 40, 65, 17, "MP GAINED");
@@ -85,21 +81,7 @@ QList<DesignedControl> DesignedControls()
     return controls;
 }
 
-QRect DesignedGeometry(const QString &name)
-{
-    for (const DesignedControl &control : DesignedControls())
-        if (control.name == name)
-            return control.geometry;
-    qFatal("no control %s", qPrintable(name));
-}
-
-int DesignedCount(const char *kind)
-{
-    int count = 0;
-    for (const DesignedControl &control : DesignedControls())
-        count += control.kind == kind;
-    return count;
-}
+namespace {
 
 QPushButton *Button(const QWidget &window, const char *name)
 {
