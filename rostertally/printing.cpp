@@ -267,7 +267,8 @@ int CreateJob(PrintConnection &service, const QByteArray &queue, const QByteArra
 
 } // namespace
 
-PrintOutcome PrintConnection::send(const QString &printer, const QByteArray &pdf, const QString &jobTitle)
+PrintOutcome PrintConnection::send(const QString &printer, const QByteArray &pdf,
+                                   const QString &jobTitle)
 {
     // QPrinter hands its file to CUPS without looking at the answer, so a refused job would
     // pass for printed. The page goes to CUPS here instead, and every answer is read.
@@ -414,12 +415,10 @@ extern "C" Q_DECL_EXPORT const Printing *RostertallyPrinting()
         .choose = [](PrintConnection &connection) { return connection.choose(); },
         .send = [](PrintConnection &connection, const QString &printer, const QByteArray &pdf,
                    const QString &title) { return connection.send(printer, pdf, title); },
-        .check = [](PrintConnection &connection, const PrintedJob &job, QString *problem) {
-            return connection.check(job, problem);
-        },
-        .withdraw = [](PrintConnection &connection, const PrintedJob &job) {
-            return connection.withdraw(job);
-        },
+        .check = [](PrintConnection &connection, const PrintedJob &job,
+                    QString *problem) { return connection.check(job, problem); },
+        .withdraw = [](PrintConnection &connection,
+                       const PrintedJob &job) { return connection.withdraw(job); },
         .page = PageOf,
     };
     return &printing;

@@ -32,7 +32,9 @@ class PrintWorker : public QObject
 
 public:
     PrintWorker(const Printing &printing, int &stop)
-        : printing(printing), stop(stop), service(printing.connect(stop))
+        : printing(printing),
+          stop(stop),
+          service(printing.connect(stop))
     {
         timer.setInterval(PrintWatch::CheckEvery);
         connect(&timer, &QTimer::timeout, this, &PrintWorker::follow);

@@ -13,6 +13,10 @@
 #include <optional>
 #include <vector>
 
+// How long a wait may take before the test calls the program or compositor hung: far past what
+// a loaded machine needs, and no part of what is checked.
+inline constexpr int PatienceMs = 120000;
+
 // Where the window's own rendering of itself stands in the screenshot, if it does: the place
 // where it differs least, and there in at most one pixel in a hundred (a caret, a hover).
 inline std::optional<QPoint> Find(const QImage &shot, const QImage &contents)
@@ -87,21 +91,23 @@ inline bool ShowsMaximiseButton(const QImage &shot, QRect titleBar)
 }
 
 // The first frame of the window of the process `pid` on the X server of DISPLAY: two pictures in
-// a row alike; none where it shows no one window or does not settle within ten seconds.
+// a row alike; none where it shows no one window or does not settle.
 inline QImage FirstFrame(qint64 pid)
 {
     QProcess search;
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--sync"),
                   QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
-    if (!search.waitForFinished(10000))
+    if (!search.waitForFinished(PatienceMs)) {
+        qWarning("cannot run xdotool: %s", qPrintable(search.errorString()));
         return {};
+    }
     const QList<QByteArray> ids = search.readAllStandardOutput().trimmed().split('\n');
     if (ids.size() != 1)
         return {};
     const WId id = ids.first().toULongLong();
     QImage last;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(PatienceMs);
     while (!deadline.hasExpired()) {
         QTest::qWait(100);
         const QImage next =

@@ -93,13 +93,14 @@ for file in "${expected[@]}"; do
     [ -e "$stage/root/$file" ] || { echo "not in the package: $file" >&2; exit 1; }
 done
 
-# Each program from the package, until the X server has its window by its title.
+# Each program from the package, until the X server has its window by its title. Every wait
+# here is for an event, for up to two minutes: only a hung program reaches that.
 cat >"$stage/window-comes-up" <<'CHECK'
 #!/usr/bin/env bash
 program=$1 title=$2
 "$program" &
 pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
     if xwininfo -root -tree | grep -q "\"$title\""; then
         echo "$(basename "$program"): window \"$title\" is up"
         # A fixed-size window asks the window manager for no maximise (Motif hints: flags,
@@ -123,9 +124,9 @@ exit 1
 CHECK
 chmod +x "$stage/window-comes-up"
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1024x768x24" "$stage/window-comes-up" \
+"$source/sessionstart/tests/with_xvfb.sh" "$stage/window-comes-up" \
     "$stage/root/usr/bin/velmorathreckoner" "Velmorath Reckoner"
-xvfb-run -a -s "-screen 0 1024x768x24" "$stage/window-comes-up" \
+"$source/sessionstart/tests/with_xvfb.sh" "$stage/window-comes-up" \
     "$stage/root/usr/bin/rostertally" "Form1"
 
 # The installed rostertally finds its printing module: Alt+P prints a page through a CUPS
@@ -135,13 +136,13 @@ cat >"$stage/print-installed" <<'CHECK'
 "$1" &
 pid=$!
 trap 'kill $pid 2>/dev/null' EXIT
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
     window=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
     sleep 0.1
 done
 [ -n "$window" ] || { echo "no window" >&2; exit 1; }
 xdotool windowfocus --sync "$window" key --window "$window" alt+p
-for _ in $(seq 100); do
+for _ in $(seq 1200); do
     [ -s "$PRINT_OUTPUT" ] && { echo "installed rostertally printed $(stat -c %s "$PRINT_OUTPUT") bytes"; exit 0; }
     sleep 0.1
 done
@@ -150,7 +151,7 @@ exit 1
 CHECK
 chmod +x "$stage/print-installed"
 "$(dirname "$0")/../../rostertally/tests/with_cupsd.sh" \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$stage/print-installed" "$stage/root/usr/bin/rostertally"
+    "$source/sessionstart/tests/with_xvfb.sh" "$stage/print-installed" "$stage/root/usr/bin/rostertally"
 
 # Without qt6-wayland: Qt's plugins without the ones that package holds, through a qt.conf beside
 # the programs, and the platform left to Qt. Each program still shows its window on X11.
@@ -168,7 +169,7 @@ fi
 printf '[Paths]\nPlugins=%s\n' "$stage/plugins-without-wayland" >"$stage/root/usr/bin/qt.conf"
 for program in "velmorathreckoner:Velmorath Reckoner" "rostertally:Form1"; do
     env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE \
-        xvfb-run -a -s "-screen 0 1024x768x24" "$stage/window-comes-up" \
+        "$source/sessionstart/tests/with_xvfb.sh" "$stage/window-comes-up" \
         "$stage/root/usr/bin/${program%%:*}" "${program#*:}"
 done
 echo "without qt6-wayland both windows show on X11"

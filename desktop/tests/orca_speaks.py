@@ -5,13 +5,17 @@
 
 Starts, in a process namespace of its own (so that nothing it starts outlives it and Orca's
 search for other Orcas sees only its own), an X server, openbox, a session bus, the
-accessibility bus and Orca with a debug log and preferences of its own; then each program,
-presses keys with xdotool and waits, after each, for what Orca's log shows it said ("SPEECH
-OUTPUT" lines). Every wait is on the log, never on the clock alone; a wait that sees nothing
+accessibility bus, a speech server whose only voice writes what it is given to a file, and Orca
+with a debug log and preferences of its own; then each program, presses keys with xdotool and
+waits, after each, for what Orca's log shows it said ("SPEECH OUTPUT" lines), and at the end for
+the speech server to have been handed it too. Nothing reaches a sound device or a sound server
+of the machine's. Every wait is on the log, never on the clock alone; a wait that sees nothing
 within its limit fails the test with the log's last lines.
 """
+import glob
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -24,6 +28,35 @@ PATIENCE = float(os.environ.get("ORCA_SPEAKS_PATIENCE", 60))  # seconds
 
 class Failure(Exception):
     pass
+
+
+# What the test starts, and the Debian package each comes in.
+TOOLS = {
+    "Xvfb": "xvfb",
+    "openbox": "openbox",
+    "xdotool": "xdotool",
+    "orca": "orca",
+    "dbus-run-session": "dbus-daemon",
+    "unshare": "util-linux",
+    "/usr/libexec/at-spi-bus-launcher": "at-spi2-core",
+    "speech-dispatcher": "speech-dispatcher",
+    "/usr/lib/speech-dispatcher-modules/sd_generic": "speech-dispatcher",
+    "/usr/lib/*/speech-dispatcher/spd_alsa.so": "speech-dispatcher-audio-plugins",
+}
+
+
+def missing_tools():
+    return ["%s (Debian package %s)" % (tool, package) for tool, package in TOOLS.items()
+            if not (glob.glob(tool) if tool.startswith("/") else shutil.which(tool))]
+
+
+def poll(done, what, tail=lambda: ""):
+    """Waits for done() to hold; only a hung program reaches the limit."""
+    deadline = time.monotonic() + PATIENCE
+    while not done():
+        if time.monotonic() > deadline:
+            raise Failure("never saw %s%s" % (what, tail()))
+        time.sleep(0.05)
 
 
 class Log:
@@ -86,11 +119,20 @@ def stop(process):
 class Session:
     def __init__(self, folder):
         self.folder = folder
-        self.env = dict(os.environ)
-        self.env["XDG_RUNTIME_DIR"] = folder
-        self.env["HOME"] = folder
-        self.env.pop("WAYLAND_DISPLAY", None)
+        # Nothing of the caller's session: no display, sound server, speech server address or
+        # settings of theirs; the session bus is the one dbus-run-session started for this run.
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": folder,
+            "XDG_RUNTIME_DIR": folder,
+            "XDG_CONFIG_HOME": os.path.join(folder, ".config"),
+            "XDG_DATA_HOME": os.path.join(folder, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(folder, ".cache"),
+            "DBUS_SESSION_BUS_ADDRESS": os.environ["DBUS_SESSION_BUS_ADDRESS"],
+            "LANG": "C.UTF-8",
+        }
         self.processes = []
+        self.spoken = os.path.join(folder, "spoken.txt")
 
     def keys(self, *names):
         for name in names:
@@ -117,6 +159,7 @@ class Session:
         self.processes.append(start(["/usr/libexec/at-spi-bus-launcher",
                                      "--launch-immediately"], env=self.env,
                                     stderr=subprocess.DEVNULL))
+        self.start_speech_server()
 
         # Orca's own preferences, and its log written line by line, so that what it said is in
         # the file as it says it: Orca opens its log with Python's default buffering, and reads
@@ -155,6 +198,69 @@ class Session:
             print("  " + line)
         return failures
 
+    def start_speech_server(self):
+        """speech-dispatcher with one voice, which writes each text it is given to a file, and
+        with ALSA's null device as its sound output (the module opens one at its start): silent
+        whatever sound server or synthesiser the machine has. It listens where Orca looks
+        first, in this run's runtime folder, and reads its configuration from this run's
+        configuration folder, where a server Orca started itself would read it too."""
+        config = os.path.join(self.env["XDG_CONFIG_HOME"], "speech-dispatcher")
+        os.makedirs(os.path.join(config, "modules"))
+        with open(os.path.join(config, "speechd.conf"), "w") as f:
+            f.write('AudioOutputMethod "alsa"\n'
+                    'AudioALSADevice "silent"\n'
+                    'AddModule "silent" "sd_generic" "silent.conf"\n'
+                    'DefaultModule silent\n'
+                    'LanguageDefaultModule "en" "silent"\n')
+        # The module runs the command through the shell with $DATA quoted for it.
+        with open(os.path.join(config, "modules", "silent.conf"), "w") as f:
+            f.write('GenericExecuteSynth "printf \\\'%%s\\\\n\\\' \\\'$DATA\\\' >> %s"\n'
+                    'AddVoice "en" "MALE1" "default"\n'
+                    'GenericLanguage "en" "en" "utf-8"\n' % self.spoken)
+        # ALSA reads this file alone, in place of the machine's: one device, which drops all.
+        alsa = os.path.join(self.folder, "alsa.conf")
+        with open(alsa, "w") as f:
+            f.write("pcm.silent { type null }\n")
+        runtime = os.path.join(self.folder, "speech-dispatcher")
+        os.makedirs(runtime, mode=0o700)
+        socket = os.path.join(runtime, "speechd.sock")
+        logs = os.path.join(self.folder, "speechd-logs")
+        os.makedirs(logs)
+        server = start(["speech-dispatcher", "--run-single", "--timeout", "0",
+                        "--config-dir", config, "--log-dir", logs,
+                        "--communication-method", "unix_socket", "--socket-path", socket,
+                        "--pid-file", os.path.join(runtime, "pid")],
+                       env=dict(self.env, ALSA_CONFIG_PATH=alsa),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(server)
+
+        def log_tail():
+            try:
+                with open(os.path.join(logs, "speech-dispatcher.log"), errors="replace") as f:
+                    return "; its log:\n" + "\n".join(f.read().splitlines()[-20:])
+            except FileNotFoundError:
+                return ""
+
+        def listening():
+            if server.poll() is not None:
+                raise Failure("speech-dispatcher ended (status %d)%s"
+                              % (server.returncode, log_tail()))
+            return os.path.exists(socket)
+
+        poll(listening, "speech-dispatcher's socket", log_tail)
+
+    def heard(self, text):
+        """Waits for the speech server's voice to have been handed a text containing text."""
+        def received():
+            try:
+                with open(self.spoken, encoding="utf-8", errors="replace") as f:
+                    return f.read()
+            except FileNotFoundError:
+                return ""
+
+        poll(lambda: text in received(), "the speech server handed %r" % text,
+             lambda: "; its last texts:\n" + "\n".join(received().splitlines()[-20:]))
+
     def end(self, orca, log):
         """A clean end: Orca shuts down on SIGTERM, and logs that it did. Its handler is Python's,
         which runs once Orca's main loop, waiting in C on the accessibility bus, hands it an
@@ -181,6 +287,7 @@ def boost(session, log):
     # The window is announced as a frame, then the button with the focus.
     log.said("Velmorath Reckoner frame", "the window, as a frame")
     log.said("Add 50 HP push button", "the focused button")
+    session.heard("Add 50 HP push button")
     session.keys("Return")
     log.said("Current HP 50, total EXP needed 0.", "the result of Return on Add 50 HP")
     # The keypad's Enter is Orca's own "Where am I" in its desktop layout, which Orca takes
@@ -223,6 +330,7 @@ def fee(session, log):
     session.keys("alt+n")
     log.said("Total Fee: $19.90. $3.98 per character. The five cost lines are written.",
              "the result of Alt+N, the focus left in the group")
+    session.heard("Total Fee: $19.90.")
     session.keys("shift+Tab")
     log.said("End push button")
     session.keys("shift+Tab")
@@ -236,6 +344,10 @@ def main():
         print(__doc__)
         return 2
     boost_program, fee_program = (os.path.abspath(p) for p in sys.argv[1:])
+    missing = missing_tools()
+    if missing:
+        print("FAIL: missing: " + ", ".join(missing))
+        return 1
     if os.environ.get("ORCA_SPEAKS_INSIDE") != "1":
         # A process namespace of its own, with its own session bus.
         env = dict(os.environ, ORCA_SPEAKS_INSIDE="1")

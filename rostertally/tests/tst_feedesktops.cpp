@@ -9,7 +9,6 @@
 
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHelpEvent>
@@ -789,7 +788,8 @@ void TestFeeDesktops::namesArePlainText_data()
 }
 
 // A name that looks like markup is drawn as typed, in the window's own colour: no file is
-// opened, no picture is drawn, the window answers at once and its memory stays small.
+// opened, no picture is drawn, the window answers (a picture read from the pipe would hold it
+// for good, past the test's limit) and its memory stays small.
 void TestFeeDesktops::namesArePlainText()
 {
     QFETCH(QString, name);
@@ -808,12 +808,8 @@ void TestFeeDesktops::namesArePlainText()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const qint64 before = ResidentKiB();
-    QElapsedTimer answered;
-    answered.start();
     Fill(form, {{name, months}});
     const QImage picture = form.grab().toImage();
-    constexpr int AtOnceMs = 2000;
-    QVERIFY2(answered.elapsed() < AtOnceMs, qPrintable(QString::number(answered.elapsed())));
     // Far less than reading /dev/zero would take, far more than the line itself.
     constexpr qint64 MostGrowthKiB = 16 * 1024;
     if (MemoryMeasurable)

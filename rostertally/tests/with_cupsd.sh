@@ -5,6 +5,10 @@
 # reads exactly what was sent. The command sees CUPS_SERVER, PRINT_OUTPUT, PRINT_QUEUE,
 # PRINT_HOLD, PRINT_FAULT and CUPSD_PID (to pause the daemon).
 set -euo pipefail
+for need in cupsd:cups-daemon lpstat:cups-client lpadmin:cups-client; do
+    command -v "${need%%:*}" >/dev/null ||
+        { echo "${0##*/}: missing ${need%%:*} (Debian package ${need#*:})" >&2; exit 1; }
+done
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/cupsd-test.XXXXXX")
 mkdir -p "$dir"/{spool,tmp,cache,state,log,out,home,bin/backend}
@@ -98,7 +102,8 @@ trap 'kill -CONT $cupsd 2>/dev/null; kill $cupsd 2>/dev/null; wait $cupsd 2>/dev
 
 # lpstat -r exits 0 either way; only its words tell.
 running() { lpstat -r 2>/dev/null | grep -q 'is running'; }
-for _ in $(seq 200); do
+# Two minutes: only a daemon that hangs reaches it.
+for _ in $(seq 2400); do
     running && break
     sleep 0.05
 done

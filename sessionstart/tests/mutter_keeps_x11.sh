@@ -3,6 +3,10 @@
 # own pixels, so each program keeps X11 and shows its window on Xwayland.
 # usage: mutter_keeps_x11.sh PROGRAM:TITLE...   (inside a session bus: dbus-run-session)
 set -euo pipefail
+for need in mutter:mutter gdbus:libglib2.0-bin weston-info:weston xwininfo:x11-utils; do
+    command -v "${need%%:*}" >/dev/null ||
+        { echo "${0##*/}: missing ${need%%:*} (Debian package ${need#*:})" >&2; exit 1; }
+done
 for scale in 1 2; do
     runtime=$(mktemp -d "${TMPDIR:-/tmp}/mutter-test.XXXXXX")
     chmod 700 "$runtime"
@@ -15,7 +19,8 @@ for scale in 1 2; do
             --object-path /org/gnome/Mutter/DisplayConfig \
             --method "org.gnome.Mutter.DisplayConfig.$1" "${@:2}"
     }
-    for _ in $(seq 100); do
+    # Two minutes, here and for each window: only a hang reaches it.
+    for _ in $(seq 1200); do
         [ -S "$runtime/mutter-test" ] && config GetCurrentState >/dev/null 2>&1 && break
         sleep 0.1
     done
@@ -37,7 +42,7 @@ for scale in 1 2; do
             XAUTHORITY="$auth" "$program" &
         pid=$!
         shown=
-        for _ in $(seq 100); do
+        for _ in $(seq 1200); do
             if DISPLAY=$display XAUTHORITY=$auth xwininfo -root -tree | grep -q "\"$title\""; then
                 shown=yes
                 break

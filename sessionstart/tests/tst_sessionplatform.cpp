@@ -1,7 +1,8 @@
 // The platform each program takes in a Wayland session, decided before QApplication from the
 // compositor's globals: the decision itself, the question put to real compositors, and the real
 // program on headless weston (with and without Xwayland) and sway, held against the same program
-// on the X server this test runs on (xvfb-run). The program is the one PROGRAM names by its path.
+// on the X server this test runs on (with_xvfb.sh). The program is the one PROGRAM names by its
+// path.
 #include "screenshots.h"
 #include "sessionplatform.h"
 
@@ -111,7 +112,9 @@ public:
                 arguments << QStringLiteral("--scale=2");
             process.start(QStringLiteral("weston"), arguments);
         }
-        QDeadlineTimer deadline(10000);
+        if (!process.waitForStarted(PatienceMs))
+            return QStringLiteral("cannot run %1: %2").arg(process.program(), process.errorString());
+        QDeadlineTimer deadline(PatienceMs);
         while (!deadline.hasExpired()) {
             if (process.state() == QProcess::NotRunning)
                 return QStringLiteral("the compositor ended: ") + log();
@@ -153,8 +156,9 @@ public:
             shooter.start(QStringLiteral("grim"), {folder.filePath(QStringLiteral("shot.png"))});
         else
             shooter.start(QStringLiteral("weston-screenshooter"), {});
-        if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0) {
-            qWarning() << "screenshot:" << shooter.readAllStandardError();
+        if (!shooter.waitForFinished(PatienceMs) || shooter.exitCode() != 0) {
+            qWarning() << "screenshot:" << shooter.program() << shooter.errorString()
+                       << shooter.readAllStandardError();
             return {};
         }
         const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.png")});
@@ -175,7 +179,7 @@ public:
         message.start(QStringLiteral("swaymsg"),
                       {QStringLiteral("-s"), runtime.filePath(sockets.first()),
                        QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
-        if (!message.waitForFinished(10000))
+        if (!message.waitForFinished(PatienceMs))
             return {};
         std::vector<QJsonObject> pending = {
             QJsonDocument::fromJson(message.readAllStandardOutput()).object()};
@@ -399,7 +403,7 @@ QImage DesktopWithout(const Compositor &compositor, const QImage &withWindow, co
         });
     };
     QImage last;
-    QDeadlineTimer deadline(10000);
+    QDeadlineTimer deadline(PatienceMs);
     while (!deadline.hasExpired()) {
         const QImage next = compositor.screenshot();
         if (!next.isNull() && next == last && cornersAsTheyWere(next)
@@ -410,10 +414,6 @@ QImage DesktopWithout(const Compositor &compositor, const QImage &withWindow, co
     }
     return {};
 }
-
-// How long the program is left after its first frame before its memory is read: past the icon
-// it loads 0.2 s after that frame, and the memory handed back after.
-constexpr int SettleMs = 1500;
 
 } // namespace
 
@@ -695,9 +695,9 @@ const SessionPlatformTest::Reference &SessionPlatformTest::referenceOnX11(int sc
     Program program;
     if (!program.start(ProgramPath(), {}, environment, false))
         return reference;
-    // Its window, once mapped (Qt names the process on its windows), at its first frame.
+    // Its window, once mapped (Qt names the process on its windows), at its first frame. The
+    // peak is the first frame's: the icon the start loads 0.2 s after it leaves it as it is.
     const QImage last = FirstFrame(program.pid());
-    QTest::qWait(SettleMs);
     reference.contents = last;
     reference.peakKiB = last.isNull() ? -1 : program.peakKiB();
     qInfo("on X11 (Xvfb) at scale %d: %dx%d, VmHWM %lld KiB", scale, last.width(), last.height(),
@@ -713,7 +713,7 @@ void SessionPlatformTest::showsOnCompositor_data()
     QTest::addColumn<QString>("platform"); // the Qt platform plugin expected mapped
     QTest::addColumn<QString>("unused"); // one expected not mapped, or empty
     QTest::addColumn<QString>("titleBar"); // "compositor", "Qt" or "none"
-    QTest::addColumn<bool>("memoryOfX11"); // peak memory within 2 MiB of the X11 run
+    QTest::addColumn<bool>("memoryOfX11"); // peak memory near the X11 run's (MemoryRoomKiB)
 
     const QString xcb = QStringLiteral("libqxcb.so"),
                   wayland = QStringLiteral("libqwayland-generic.so");
@@ -794,11 +794,14 @@ void SessionPlatformTest::showsOnCompositor()
     QVERIFY(program.start(path, arguments, environment, AsNobody(kind)));
 
     // The window with its contents, at its size.
-    QImage shot;
+    // The window with its contents, at its size, once the compositor has drawn all round it (the
+    // shell's background, the title bar): two pictures in a row alike, with the contents in both.
+    QImage shot, last;
     std::optional<QPoint> at;
-    QDeadlineTimer deadline(15000);
-    while (!at && !deadline.hasExpired() && program.running()) {
+    QDeadlineTimer deadline(PatienceMs);
+    while (!(at && shot == last) && !deadline.hasExpired() && program.running()) {
         QTest::qWait(100);
+        last = at ? shot : QImage();
         shot = compositor.screenshot();
         QVERIFY2(!shot.isNull(), "no screenshot");
         at = enlarged == 1 ? Find(shot, contents) : FindEnlarged(shot, contents, enlarged);
@@ -815,12 +818,7 @@ void SessionPlatformTest::showsOnCompositor()
     QVERIFY2(program.running(), qPrintable(compositor.log()));
     QVERIFY2(
         at, qPrintable(QStringLiteral("the window's contents are not in the screenshot ") + saved));
-    QTest::qWait(SettleMs);
-    // The desktop as it then stands, the shell's background drawn round the window too.
-    shot = compositor.screenshot();
-    shot.save(saved);
-    at = enlarged == 1 ? Find(shot, contents) : FindEnlarged(shot, contents, enlarged);
-    QVERIFY2(at, qPrintable(QStringLiteral("the window's contents went from ") + saved));
+    QVERIFY2(shot == last, qPrintable(QStringLiteral("the screen did not settle: ") + saved));
 
     // The platform Qt took, and whether it loaded EGL's driver.
     const QStringList mapped = program.mapped();
@@ -852,8 +850,12 @@ void SessionPlatformTest::showsOnCompositor()
     const qint64 x11PeakKiB = reference.peakKiB;
     qInfo("VmHWM %lld KiB, on X11 %lld KiB: %+lld KiB", peak, x11PeakKiB, peak - x11PeakKiB);
     QVERIFY(peak > 0);
+    // Room for what load does to a peak (the order in which the start's threads allocate): 7.5
+    // MiB was seen beside fifteen other tests. Qt's own title bar adds 53 MiB (bench/README.md,
+    // "Wayland", which holds the figures on a quiet machine).
+    constexpr qint64 MemoryRoomKiB = 16 * 1024;
     if (memoryOfX11)
-        QVERIFY2(qAbs(peak - x11PeakKiB) <= 2048, "peak memory more than 2 MiB from X11's");
+        QVERIFY2(qAbs(peak - x11PeakKiB) <= MemoryRoomKiB, "peak memory 16 MiB or more from X11's");
 
     const QRect rect(*at, contents.size() * enlarged);
     if (outputScale > 1) {

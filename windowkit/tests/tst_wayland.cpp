@@ -27,7 +27,7 @@ QImage Screenshot()
     QProcess shooter;
     shooter.setWorkingDirectory(folder.path());
     shooter.start(QStringLiteral("weston-screenshooter"), {});
-    if (!shooter.waitForFinished(10000) || shooter.exitCode() != 0) {
+    if (!shooter.waitForFinished(PatienceMs) || shooter.exitCode() != 0) {
         qWarning() << "weston-screenshooter:" << shooter.readAllStandardError();
         return {};
     }
@@ -37,12 +37,12 @@ QImage Screenshot()
                : QImage();
 }
 
-// Shoots until the window's contents show, for a few seconds: the compositor presents a frame
-// some time after the window is exposed.
+// Shoots until the window's contents show: the compositor presents a frame some time after the
+// window is exposed.
 std::optional<QPoint> ShootAndFind(QWidget &window, QImage *shot)
 {
     const QImage contents = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(PatienceMs);
     do {
         QTest::qWait(100);
         *shot = Screenshot();
@@ -86,7 +86,7 @@ void WaylandWindow::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
     window.emplace();
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&*window));
+    QVERIFY(QTest::qWaitForWindowExposed(&*window, PatienceMs));
 }
 
 void WaylandWindow::showsNativelyAtItsSize()
@@ -141,7 +141,7 @@ void WaylandWindow::decorationOffersNoMaximise()
     resizable.setWindowTitle(QStringLiteral("resizable"));
     resizable.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     resizable.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&resizable));
+    QVERIFY(QTest::qWaitForWindowExposed(&resizable, PatienceMs));
     const int titleHeight = resizable.windowHandle()->frameMargins().top();
     QImage shot;
     std::optional<QPoint> at = ShootAndFind(resizable, &shot);
@@ -151,7 +151,7 @@ void WaylandWindow::decorationOffersNoMaximise()
     resizable.hide();
 
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(&*window));
+    QVERIFY(QTest::qWaitForWindowExposed(&*window, PatienceMs));
     at = ShootAndFind(*window, &shot);
     QVERIFY(at);
     QEXPECT_FAIL("", "Qt 6.4's Wayland decoration draws a maximise button on every window",
@@ -165,10 +165,10 @@ void WaylandWindow::decorationOffersNoMaximise()
     QLabel askedNext(QStringLiteral("Asked next"));
     askedNext.resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     askedNext.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&askedNext));
+    QVERIFY(QTest::qWaitForWindowExposed(&askedNext, PatienceMs));
     window->windowHandle()->setWindowStates(Qt::WindowMaximized);
     askedNext.windowHandle()->setWindowStates(Qt::WindowMaximized);
-    QTRY_VERIFY(askedNext.width() > WINDOW_WIDTH);
+    QTRY_VERIFY_WITH_TIMEOUT(askedNext.width() > WINDOW_WIDTH, PatienceMs);
     QCoreApplication::processEvents();
     QCOMPARE(window->windowHandle()->size(), QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
     QCOMPARE(window->size(), QSize(WINDOW_WIDTH, WINDOW_HEIGHT));
