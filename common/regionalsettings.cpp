@@ -183,7 +183,8 @@ constexpr qint64 LargestCurrencyList = 1000 * 256;
 
 // The file's bytes where it is a regular file of at most `limit` bytes; empty otherwise. Nothing
 // else is opened (a FIFO would wait for a writer, a device may act on being opened), the size is
-// checked again on what was opened, and no more than the limit is read, in case it grew since.
+// checked again on what was opened, and a file that grows past that size while it is read counts
+// as none.
 std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 limit)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -198,7 +199,8 @@ std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 limit)
         return std::nullopt;
     std::optional<QByteArray> bytes;
     if (::fstat(fd, &status) == 0 && fits(status)) {
-        QByteArray read(limit + 1, Qt::Uninitialized);
+        // One byte past the size, to tell a file that grew since.
+        QByteArray read(status.st_size + 1, Qt::Uninitialized);
         qint64 total = 0;
         while (total < read.size()) {
             const ssize_t got = ::read(fd, read.data() + total, size_t(read.size() - total));
@@ -208,7 +210,7 @@ std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 limit)
                 break;
             total += got;
         }
-        if (total <= limit) {
+        if (total <= status.st_size) {
             read.truncate(total);
             bytes = std::move(read);
         }
