@@ -106,7 +106,8 @@ private:
                 tell(PrintedAfterAll, followed);
             return true;
         case JobState::Cancelled:
-            // "Taken back" is said only now, once the service has the job cancelled.
+            // "Taken back" is said only now, once the service has the job cancelled; a cancel
+            // the window did not ask for is told in the words check() gave it.
             if (!followed.failure.isEmpty())
                 emit told(followed.failure);
             else if (followed.told == Told::Unknown)

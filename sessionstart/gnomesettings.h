@@ -6,8 +6,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "boundedanswer.h"
+
 #include <optional>
-#include <thread>
 
 // The look GNOME's settings give the windows: its interface font and its style's colours, read
 // through the desktop portal, for the windows to take without Qt loading its GTK theme and GTK.
@@ -55,15 +56,13 @@ public:
     // takes outside any desktop instead of its GTK theme, and the desktop portal is asked for
     // GNOME's settings on a thread of its own. Elsewhere it does nothing.
     GnomeSettingsReading(int argc, char **argv);
-    ~GnomeSettingsReading();
     GnomeSettingsReading(const GnomeSettingsReading &) = delete;
     GnomeSettingsReading &operator=(const GnomeSettingsReading &) = delete;
 
     // After QApplication, before the window: GNOME's font and style for the whole application.
-    // Where no portal answered, Qt's own font and colours stay.
+    // Where no portal answered within the bound, Qt's own font and colours stay.
     void follow();
 
 private:
-    std::thread reading;
-    std::optional<GnomeSettings> settings;
+    std::optional<BoundedAnswer<GnomeSettings>> reading;
 };

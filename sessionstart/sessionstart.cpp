@@ -1,10 +1,12 @@
 #include "sessionstart.h"
 
 #include "gnomesettings.h"
+#include "qttranslation.h"
 #include "sessionplatform.h"
 #include "windowicon.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -41,10 +43,16 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
                std::unique_ptr<QWidget> (*makeWindow)())
 {
     // Whatever sets the environment comes before the threads, which read it.
-    ChooseSessionPlatform(argc, argv);
+    SessionChoice session = ChooseSessionPlatform(argc, argv);
+    if (session.platform == SessionPlatform::NoDisplay)
+        return 1;
     GnomeSettingsReading gnome(argc, argv);
     std::thread fonts(ReadFontConfiguration);
     QApplication app(argc, argv);
+    // Qt has its own connection to the X server now.
+    session.xServer.reset();
+    // Before any widget, which would otherwise be told of the change.
+    InstallQtTranslation(QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     // Joined before the window's first text: from here on only this thread uses fontconfig.
     fonts.join();
     // The window fits its texts to the application's font as it is built.
