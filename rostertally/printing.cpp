@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 struct PrintConnection
 {
@@ -267,7 +268,8 @@ int CreateJob(PrintConnection &service, const QByteArray &queue, const QByteArra
 
 } // namespace
 
-PrintOutcome PrintConnection::send(const QString &printer, const QByteArray &pdf, const QString &jobTitle)
+PrintOutcome PrintConnection::send(const QString &printer, const QByteArray &pdf,
+                                   const QString &jobTitle)
 {
     // QPrinter hands its file to CUPS without looking at the answer, so a refused job would
     // pass for printed. The page goes to CUPS here instead, and every answer is read.
@@ -343,12 +345,39 @@ JobState StateOf(const Response &response)
     }
 }
 
+// Why a job the window did not withdraw was cancelled: with its queue, deleted (CUPS then
+// cancels the queue's jobs as if their owners had), or by someone; nullopt where the service did
+// not answer the question of the printer.
+std::optional<QString> CancelledWhy(PrintConnection &service, const PrintedJob &job)
+{
+    const Response printer = Ask(service,
+                                 Request(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri",
+                                         PrinterUri(job.printer), {"printer-state"}),
+                                 "/");
+    if (!printer)
+        return std::nullopt;
+    if (ippGetStatusCode(printer.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+        return Tr("the printer has been deleted from the print system");
+    return Tr("it was cancelled outside this window");
+}
+
 } // namespace
 
 JobState PrintConnection::check(const PrintedJob &job, QString *problem)
 {
     const Response response = JobAttributes(*this, job);
     const int state = ippGetInteger(ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM), 0);
+    // The window withdraws jobs through withdraw() alone: a job found cancelled here was
+    // cancelled by someone else, or by CUPS with its queue.
+    if (state == IPP_JSTATE_CANCELED) {
+        const std::optional<QString> why = CancelledWhy(*this, job);
+        if (!why)
+            return JobState::Silent;
+        *problem = Tr("The page for the printer %1 was not printed: %2. Click Print again to "
+                      "print it.")
+                       .arg(job.printer, *why);
+        return JobState::Cancelled;
+    }
     // An aborted job is a failure to tell, not a cancel by someone else.
     if (const JobState known = StateOf(response);
         known != JobState::Going && state != IPP_JSTATE_ABORTED)
@@ -414,12 +443,10 @@ extern "C" Q_DECL_EXPORT const Printing *RostertallyPrinting()
         .choose = [](PrintConnection &connection) { return connection.choose(); },
         .send = [](PrintConnection &connection, const QString &printer, const QByteArray &pdf,
                    const QString &title) { return connection.send(printer, pdf, title); },
-        .check = [](PrintConnection &connection, const PrintedJob &job, QString *problem) {
-            return connection.check(job, problem);
-        },
-        .withdraw = [](PrintConnection &connection, const PrintedJob &job) {
-            return connection.withdraw(job);
-        },
+        .check = [](PrintConnection &connection, const PrintedJob &job,
+                    QString *problem) { return connection.check(job, problem); },
+        .withdraw = [](PrintConnection &connection,
+                       const PrintedJob &job) { return connection.withdraw(job); },
         .page = PageOf,
     };
     return &printing;

@@ -70,7 +70,8 @@ struct Printing
                          const QString &title);
 
     // A job that waits for a printer that has stopped has failed: `problem` then says what
-    // stopped it, in the printer's own words where it has any.
+    // stopped it, in the printer's own words where it has any. A job cancelled by someone else
+    // (or with its deleted queue) is Cancelled, and `problem` says that it did not print and why.
     JobState (*check)(PrintConnection &connection, const PrintedJob &job, QString *problem);
 
     // Cancels the job and reads back what it became.

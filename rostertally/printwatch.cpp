@@ -32,7 +32,9 @@ class PrintWorker : public QObject
 
 public:
     PrintWorker(const Printing &printing, int &stop)
-        : printing(printing), stop(stop), service(printing.connect(stop))
+        : printing(printing),
+          stop(stop),
+          service(printing.connect(stop))
     {
         timer.setInterval(PrintWatch::CheckEvery);
         connect(&timer, &QTimer::timeout, this, &PrintWorker::follow);
@@ -104,7 +106,8 @@ private:
                 tell(PrintedAfterAll, followed);
             return true;
         case JobState::Cancelled:
-            // "Taken back" is said only now, once the service has the job cancelled.
+            // "Taken back" is said only now, once the service has the job cancelled; a cancel
+            // the window did not ask for is told in the words check() gave it.
             if (!followed.failure.isEmpty())
                 emit told(followed.failure);
             else if (followed.told == Told::Unknown)

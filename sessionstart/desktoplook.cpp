@@ -1,5 +1,7 @@
 #include "desktoplook.h"
 
+#include "boundedanswer.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
@@ -16,6 +18,9 @@
 namespace {
 
 constexpr qreal SmallestOfferedPoints = 4, LargestOfferedPoints = 144;
+
+// As long as the start waits for the portal: a bus that answers does in milliseconds.
+constexpr std::chrono::milliseconds BusBound{1000};
 
 // The kdeglobals files of the folders, each key read from the first that has it, as Qt's KDE
 // theme reads them.
@@ -216,6 +221,14 @@ KdeLook ReadKdeGlobals(const QStringList &folders, const QPalette &standard)
         font && SizeIsOffered(*font))
         look.font = *font;
     return look;
+}
+
+bool SessionBusAnswers()
+{
+    BoundedAnswer<bool> connected(BusBound, [] {
+        return std::optional<bool>(QDBusConnection::sessionBus().isConnected());
+    });
+    return connected.take().value_or(false);
 }
 
 void FollowKde(QObject *owner)

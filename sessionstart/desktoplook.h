@@ -46,6 +46,11 @@ struct KdeLook
 // colour is set.
 KdeLook ReadKdeGlobals(const QStringList &folders, const QPalette &standard);
 
+// Whether the session bus answers within a bound, asked once the window is up and before
+// listening on it: QtDBus would wait without end for a bus that takes the connection and never
+// speaks. Where Qt's accessibility bridge has made the connection already, at once.
+bool SessionBusAnswers();
+
 // Where Qt took its KDE theme, which reads kdeglobals only at start: from here on kdeglobals is
 // read again whenever KDE says it changed, and its look applied. The listener is `owner`'s child.
 void FollowKde(QObject *owner);

@@ -141,9 +141,9 @@ constexpr auto PortalService = "org.freedesktop.portal.Desktop";
 constexpr auto PortalPath = "/org/freedesktop/portal/desktop";
 constexpr auto PortalSettings = "org.freedesktop.portal.Settings";
 
-// How long the start waits for the portal's answer: past the 0.2 s it takes to start the portal
-// and its backend on the first call of a session, and short of a start that looks hung where a
-// portal never answers.
+// How long the start waits for the portal's answer, from connecting to the bus to the answer:
+// past the 0.2 s it takes to start the portal and its backend on the first call of a session,
+// and short of a start that looks hung where a bus or a portal never answers.
 constexpr int PortalTimeoutMs = 1000;
 
 // A value of the portal's answer: the strings, booleans and numbers GNOME's keys hold.
@@ -472,23 +472,20 @@ GnomeSettingsReading::GnomeSettingsReading(int argc, char **argv)
     // Qt's own "gnome" theme. Not aware of the desktop, Qt takes the theme it takes on X11 alone;
     // the font and the colours, all these windows take from a theme, come from GNOME's settings.
     QGuiApplication::setDesktopSettingsAware(false);
-    takesLook = true;
+    takingLook = true;
     // Asked beside Qt's start rather than once the application object is there, so that the
-    // first content comes sooner under GNOME (bench/README.md, "Each device").
-    reading = std::thread([this] { settings = ReadGnomeSettings(); });
-}
-
-GnomeSettingsReading::~GnomeSettingsReading()
-{
-    if (reading.joinable())
-        reading.join();
+    // first content comes sooner under GNOME (bench/README.md, "Each device"). libdbus waits
+    // without end for a bus that takes the connection and never speaks, in its authentication
+    // and in Hello: the thread is left to it at the bound.
+    reading.emplace(std::chrono::milliseconds(PortalTimeoutMs), ReadGnomeSettings);
 }
 
 void GnomeSettingsReading::follow()
 {
-    if (!reading.joinable())
+    if (!reading)
         return;
-    reading.join();
+    settings = reading->take();
+    reading.reset();
     ownFont = QApplication::font();
     ownPalette = QApplication::palette();
     if (settings)
@@ -503,8 +500,7 @@ void GnomeSettingsReading::apply()
 
 void GnomeSettingsReading::keepFollowing()
 {
-    // Only where the start took GNOME's look from the portal.
-    if (!takesLook)
+    if (!takingLook)
         return;
     if (!settings)
         settings.emplace();

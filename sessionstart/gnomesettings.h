@@ -6,8 +6,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "boundedanswer.h"
+
 #include <optional>
-#include <thread>
 
 // The look GNOME's settings give the windows: its interface font and its style's colours, read
 // through the desktop portal, for the windows to take without Qt loading its GTK theme and GTK.
@@ -60,13 +61,15 @@ public:
     // takes outside any desktop instead of its GTK theme, and the desktop portal is asked for
     // GNOME's settings on a thread of its own. Elsewhere it does nothing.
     GnomeSettingsReading(int argc, char **argv);
-    ~GnomeSettingsReading();
     GnomeSettingsReading(const GnomeSettingsReading &) = delete;
     GnomeSettingsReading &operator=(const GnomeSettingsReading &) = delete;
 
     // After QApplication, before the window: GNOME's font and style for the whole application.
-    // Where no portal answered, Qt's own font and colours stay.
+    // Where no portal answered within the bound, Qt's own font and colours stay.
     void follow();
+
+    // Whether the look is GNOME's, read from the portal, rather than a theme's of Qt's.
+    bool takesLook() const { return takingLook; }
 
     // Once the window is up: each change the portal tells of from here on is applied as it comes,
     // by a listener that is the application's child.
@@ -75,8 +78,8 @@ public:
 private:
     void apply();
 
-    bool takesLook = false; // from GNOME's settings, not from a theme of Qt's
-    std::thread reading;
+    bool takingLook = false;
+    std::optional<BoundedAnswer<GnomeSettings>> reading;
     std::optional<GnomeSettings> settings;
     // Qt's own, for what GNOME's settings leave to it.
     QFont ownFont;

@@ -1,56 +1,111 @@
 #include "sessionplatform.h"
 
+#include "boundedanswer.h"
+
 #include <wayland-client.h>
 #include <xcb/xcb.h>
 
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
-bool PlatformIsOurs(int argc, const char *const *argv, const SessionEnvironment &environment)
+namespace {
+
+bool IsSet(const char *value)
 {
-    const auto set = [](const char *value) { return value && *value; };
-    // A decoration setting is a choice too, even "0": the user wants Qt's title bar, or none.
-    if (set(environment.qpaPlatform) || set(environment.disableDecoration))
-        return false;
+    return value && *value;
+}
+
+} // namespace
+
+bool PlatformNamed(int argc, const char *const *argv, const SessionEnvironment &environment)
+{
+    if (IsSet(environment.qpaPlatform))
+        return true;
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "-platform" || argument == "--platform")
-            return false;
+            return true;
     }
     // A socket handed over by whoever started us can be connected to only once: it is Qt's.
-    if (set(environment.waylandSocket))
-        return false;
+    return IsSet(environment.waylandSocket);
+}
+
+bool QtTakesWayland(const SessionEnvironment &environment)
+{
     // Unasked, Qt takes Wayland in a Wayland session and wherever a Wayland display is named.
-    return (set(environment.sessionType) && std::string_view(environment.sessionType) == "wayland")
-           || set(environment.waylandDisplay);
+    return (IsSet(environment.sessionType)
+            && std::string_view(environment.sessionType) == "wayland")
+           || IsSet(environment.waylandDisplay);
 }
 
-bool XScreenDecides(const std::optional<CompositorAnswer> &compositor, const char *display)
+bool PlatformIsOurs(int argc, const char *const *argv, const SessionEnvironment &environment)
 {
-    return compositor && !compositor->serverSideDecorations && display && *display
-           && compositor->largestScale > 1;
+    // A decoration setting is a choice too, even "0": the user wants Qt's title bar, or none.
+    return !PlatformNamed(argc, argv, environment) && !IsSet(environment.disableDecoration)
+           && QtTakesWayland(environment);
 }
 
-SessionPlatform ChoosePlatform(const std::optional<CompositorAnswer> &compositor,
-                               const char *display, std::optional<std::int64_t> xScreenPixels)
+bool XServerAsked(const std::optional<CompositorAnswer> &compositor, const char *display)
 {
-    if (!compositor)
+    return IsSet(display) && !(compositor && compositor->serverSideDecorations);
+}
+
+SessionPlatform ChoosePlatform(int argc, const char *const *argv,
+                               const SessionEnvironment &environment,
+                               const std::optional<CompositorAnswer> &compositor,
+                               std::optional<std::int64_t> xScreenPixels)
+{
+    if (PlatformNamed(argc, argv, environment))
         return SessionPlatform::AsAsked;
+    if (!compositor && !xScreenPixels)
+        return SessionPlatform::NoDisplay;
+    if (!PlatformIsOurs(argc, argv, environment))
+        return SessionPlatform::AsAsked;
+    // No compositor at its socket: the X server that answered, as Qt would fall back to it.
+    if (!compositor)
+        return SessionPlatform::X11;
     if (compositor->serverSideDecorations)
         return SessionPlatform::WaylandCompositorTitleBar;
-    if (!display || !*display)
+    // X11 only from an X server that answered: Qt's own connection to one that takes it and never
+    // speaks would wait without end.
+    if (!xScreenPixels)
         return SessionPlatform::WaylandOwnTitleBar;
     // An X screen with fewer pixels than the outputs (weston at scale 2: half of them each way)
-    // has its windows enlarged by the compositor, and blurred: sharpness beats X11's memory.
-    if (XScreenDecides(compositor, display)
-        && (!xScreenPixels || *xScreenPixels < compositor->outputPixels))
+    // has its windows enlarged by the compositor, and blurred: sharpness beats X11's memory. At
+    // scale 1 an X11 window is never enlarged.
+    if (compositor->largestScale > 1 && *xScreenPixels < compositor->outputPixels)
         return SessionPlatform::WaylandOwnTitleBar;
     return SessionPlatform::X11;
+}
+
+std::string NoDisplayMessage(const char *program, const SessionEnvironment &environment)
+{
+    std::string_view name = program && *program ? program : "the program";
+    if (const auto slash = name.rfind('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    std::string line = std::string(name) + ": there is no display to show the window on (";
+    const bool wayland = IsSet(environment.waylandDisplay), x = IsSet(environment.display);
+    if (!wayland && !x)
+        return line + "neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    line += wayland ? "no Wayland compositor answers at WAYLAND_DISPLAY="
+                          + std::string(environment.waylandDisplay)
+                    : std::string("WAYLAND_DISPLAY is not set");
+    line += x ? ", no X server answers at DISPLAY=" + std::string(environment.display)
+              : std::string(", DISPLAY is not set");
+    return line + ")";
 }
 
 namespace {
@@ -139,7 +194,7 @@ std::optional<CompositorAnswer> AskCompositor(const char *waylandDisplay)
     return answer;
 }
 
-std::optional<std::int64_t> XScreenPixels(const char *display)
+std::optional<XServerAnswer> AskXServer(const char *display)
 {
     // Loaded for the question and let go after it, rather than linked: where the window goes to
     // Wayland no X11 library stays mapped.
@@ -155,24 +210,123 @@ std::optional<std::int64_t> XScreenPixels(const char *display)
         reinterpret_cast<decltype(&xcb_setup_roots_iterator)>(symbol("xcb_setup_roots_iterator"));
     const auto next = reinterpret_cast<decltype(&xcb_screen_next)>(symbol("xcb_screen_next"));
     const auto disconnect = reinterpret_cast<decltype(&xcb_disconnect)>(symbol("xcb_disconnect"));
-    std::optional<std::int64_t> pixels;
-    if (connect && hasError && setup && roots && next && disconnect) {
-        int number = 0;
-        xcb_connection_t *connection = connect(display, &number);
-        if (!hasError(connection)) {
-            xcb_screen_iterator_t screen = roots(setup(connection));
-            for (int i = 0; i < number && screen.rem; ++i)
-                next(&screen);
-            if (screen.rem)
-                pixels = std::int64_t(screen.data->width_in_pixels) * screen.data->height_in_pixels;
-        }
-        disconnect(connection);
+    if (!(connect && hasError && setup && roots && next && disconnect)) {
+        dlclose(xcb);
+        return std::nullopt;
     }
-    dlclose(xcb);
-    return pixels;
+    int number = 0;
+    xcb_connection_t *connection = connect(display, &number);
+    std::shared_ptr<void> held(connection, [xcb, disconnect](void *connection) {
+        disconnect(static_cast<xcb_connection_t *>(connection));
+        dlclose(xcb);
+    });
+    if (hasError(connection))
+        return std::nullopt;
+    xcb_screen_iterator_t screen = roots(setup(connection));
+    for (int i = 0; i < number && screen.rem; ++i)
+        next(&screen);
+    if (!screen.rem)
+        return std::nullopt;
+    return XServerAnswer{.screenPixels = std::int64_t(screen.data->width_in_pixels)
+                                         * screen.data->height_in_pixels,
+                         .connection = std::move(held)};
 }
 
-void ChooseSessionPlatform(int argc, char **argv)
+namespace {
+
+// How long a connection to the loopback port may take to finish: at once, unless a firewall drops
+// it.
+constexpr int LoopbackConnectMs = 100;
+
+} // namespace
+
+std::optional<XServerAnswer> XDisplayListens(const char *display)
+{
+    // [protocol/][host]:number[.screen]; a local display has no host, or "unix".
+    const std::string_view name = display ? display : "";
+    const auto colon = name.rfind(':');
+    if (colon == std::string_view::npos)
+        return XServerAnswer{};
+    std::string_view host = name.substr(0, colon);
+    const bool unixNamed = host.substr(0, 5) == "unix/" || host == "unix";
+    if (host.substr(0, 5) == "unix/")
+        host.remove_prefix(5);
+    if (!host.empty() && host != "unix")
+        return XServerAnswer{}; // over the network: Qt's to find out
+    std::string_view number = name.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.size() > 5
+        || number.find_first_not_of("0123456789") != std::string_view::npos)
+        return XServerAnswer{};
+    // Where libxcb looks, in its order: the abstract socket, the file, and for ":N" alone the
+    // loopback port 6000 + N.
+    const std::string path = "/tmp/.X11-unix/X" + std::string(number);
+    std::vector<sockaddr_storage> addresses;
+    std::vector<socklen_t> lengths;
+    for (const std::size_t offset : {1, 0}) {
+        sockaddr_storage storage{};
+        auto &address = reinterpret_cast<sockaddr_un &>(storage);
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + offset, path.c_str(), path.size());
+        addresses.push_back(storage);
+        lengths.push_back(socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size()));
+    }
+    const int port = 6000 + std::stoi(std::string(number));
+    if (!unixNamed && port <= 65535) {
+        sockaddr_storage storage{};
+        auto &inet = reinterpret_cast<sockaddr_in &>(storage);
+        inet.sin_family = AF_INET;
+        inet.sin_port = htons(std::uint16_t(port));
+        inet.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addresses.push_back(storage);
+        lengths.push_back(sizeof inet);
+        storage = {};
+        auto &inet6 = reinterpret_cast<sockaddr_in6 &>(storage);
+        inet6.sin6_family = AF_INET6;
+        inet6.sin6_port = htons(std::uint16_t(port));
+        inet6.sin6_addr = in6addr_loopback;
+        addresses.push_back(storage);
+        lengths.push_back(sizeof inet6);
+    }
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const int fd =
+            socket(addresses[i].ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            continue;
+        bool connected =
+            connect(fd, reinterpret_cast<const sockaddr *>(&addresses[i]), lengths[i]) == 0;
+        // A full backlog is a server there too. A loopback connection finishes at once, or is
+        // refused at once, but a moment after connect() returns.
+        connected = connected || errno == EAGAIN;
+        if (!connected && errno == EINPROGRESS) {
+            pollfd wait{.fd = fd, .events = POLLOUT, .revents = 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            connected = poll(&wait, 1, LoopbackConnectMs) == 1
+                        && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        }
+        if (connected)
+            return XServerAnswer{.connection = std::shared_ptr<void>(new int(fd), [](void *held) {
+                                     close(*static_cast<int *>(held));
+                                     delete static_cast<int *>(held);
+                                 })};
+        close(fd);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// How long the start waits for the X server's answer in a Wayland session: past Xwayland's start
+// on the first X client of a session (about 90 ms on headless weston), and short of a start that
+// looks hung. Where no compositor answered the X server is the only display: it is given longer,
+// as a forwarded display answers only across the network.
+constexpr std::chrono::milliseconds AnswerBound{1000};
+constexpr std::chrono::milliseconds OnlyDisplayBound{5000};
+
+} // namespace
+
+SessionChoice ChooseSessionPlatform(int argc, char **argv)
 {
     SessionEnvironment environment;
     environment.qpaPlatform = std::getenv("QT_QPA_PLATFORM");
@@ -181,14 +335,31 @@ void ChooseSessionPlatform(int argc, char **argv)
     environment.waylandDisplay = std::getenv("WAYLAND_DISPLAY");
     environment.waylandSocket = std::getenv("WAYLAND_SOCKET");
     environment.display = std::getenv("DISPLAY");
-    if (!PlatformIsOurs(argc, argv, environment))
-        return;
-    const std::optional<CompositorAnswer> compositor = AskCompositor(nullptr);
+    SessionChoice choice;
+    if (PlatformNamed(argc, argv, environment))
+        return choice;
+    const bool wayland = QtTakesWayland(environment);
+    const std::optional<CompositorAnswer> compositor =
+        wayland ? AskCompositor(nullptr) : std::nullopt;
+    if (!wayland) {
+        // An X11 session: the X server is Qt's to talk to. Asked here, on a thread that the start
+        // could leave at a bound, it held the first content back (bench/README.md, "Tried and
+        // not kept"); looking whether anything listens costs a connect.
+        if (IsSet(environment.display))
+            choice.xServer = XDisplayListens(environment.display);
+    } else if (XServerAsked(compositor, environment.display)) {
+        const std::string display = environment.display;
+        choice.xServer =
+            BoundedAnswer<XServerAnswer>(compositor ? AnswerBound : OnlyDisplayBound, [display] {
+                return AskXServer(display.c_str());
+            }).take();
+    }
     const std::optional<std::int64_t> xScreenPixels =
-        XScreenDecides(compositor, environment.display) ? XScreenPixels(environment.display)
-                                                        : std::nullopt;
-    const SessionPlatform platform = ChoosePlatform(compositor, environment.display, xScreenPixels);
-    switch (platform) {
+        choice.xServer ? std::optional(choice.xServer->screenPixels) : std::nullopt;
+    choice.platform = ChoosePlatform(argc, argv, environment, compositor, xScreenPixels);
+    if (choice.platform != SessionPlatform::X11 && choice.platform != SessionPlatform::AsAsked)
+        choice.xServer.reset();
+    switch (choice.platform) {
     case SessionPlatform::WaylandCompositorTitleBar:
         // Qt 6.4 initialises EGL (Mesa's driver and libLLVM) only to learn whether it may draw
         // a title bar, at a cost in memory (bench/README.md, "Wayland"). Without a title bar of
@@ -197,13 +368,17 @@ void ChooseSessionPlatform(int argc, char **argv)
         break;
     case SessionPlatform::X11:
         // Wayland with Qt's own title bar would start later and in more memory (bench/README.md,
-        // "Each device"). Wayland after it: should the X server not answer, the window still
-        // shows. A compositor that starts Xwayland at the first X client makes this start wait
-        // for it, once in its session.
+        // "Each device"). A compositor that starts Xwayland at the first X client makes this
+        // start wait for it, once in its session.
         setenv("QT_QPA_PLATFORM", "xcb;wayland", 1);
+        break;
+    case SessionPlatform::NoDisplay:
+        std::fprintf(stderr, "%s\n",
+                     NoDisplayMessage(argc > 0 ? argv[0] : nullptr, environment).c_str());
         break;
     case SessionPlatform::AsAsked:
     case SessionPlatform::WaylandOwnTitleBar:
         break;
     }
+    return choice;
 }

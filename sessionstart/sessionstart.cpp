@@ -2,10 +2,12 @@
 
 #include "desktoplook.h"
 #include "gnomesettings.h"
+#include "qttranslation.h"
 #include "sessionplatform.h"
 #include "windowicon.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QTimer>
 
 #include <fontconfig/fontconfig.h>
@@ -43,7 +45,9 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
                std::unique_ptr<QWidget> (*makeWindow)())
 {
     // Whatever sets the environment comes before the threads, which read it.
-    ChooseSessionPlatform(argc, argv);
+    SessionChoice session = ChooseSessionPlatform(argc, argv);
+    if (session.platform == SessionPlatform::NoDisplay)
+        return 1;
     // Before QApplication, which takes -platformtheme out of the arguments.
     const bool kde = QtTakesKdeTheme(argc, argv, std::getenv("QT_QPA_PLATFORMTHEME"),
                                      std::getenv("XDG_CURRENT_DESKTOP"),
@@ -51,6 +55,10 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     GnomeSettingsReading gnome(argc, argv);
     std::thread fonts(ReadFontConfiguration);
     QApplication app(argc, argv);
+    // Qt has its own connection to the X server now.
+    session.xServer.reset();
+    // Before any widget, which would otherwise be told of the change.
+    InstallQtTranslation(QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     // Joined before the window's first text: from here on only this thread uses fontconfig.
     fonts.join();
     // A theme's font (kdeglobals, GTK's) in a size no desktop offers is no one's choice.
@@ -70,9 +78,11 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     // the bus.
     QTimer::singleShot(AfterFirstFrame, window.get(), [&window, &gnome, &app, icon, kde] {
         window->setWindowIcon(ProgramIcon(icon));
-        gnome.keepFollowing();
-        if (kde)
-            FollowKde(&app);
+        if ((gnome.takesLook() || kde) && SessionBusAnswers()) {
+            gnome.keepFollowing();
+            if (kde)
+                FollowKde(&app);
+        }
         malloc_trim(0);
     });
     return app.exec();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QTest>
 #include <QtGlobal>
 
 struct DesignedControl
@@ -32,4 +33,17 @@ inline int DesignedCount(const char *kind)
     for (const DesignedControl &control : DesignedControls())
         count += control.kind == QLatin1String(kind);
     return count;
+}
+
+// A row a designed control, with its name, kind, parent, geometry and text.
+inline void AddDesignedControlRows()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    for (const DesignedControl &control : DesignedControls())
+        QTest::newRow(qPrintable(control.name))
+            << control.name << control.kind << control.parent << control.geometry << control.text;
 }

@@ -73,11 +73,12 @@ echo "depends: $depends"
 for library in libqt6widgets6 libcups2 libxcb1; do
     grep -q "$library" <<<"$depends" || { echo "no dependency on $library" >&2; exit 1; }
 done
-# Qt's Wayland plugin is recommended, not required: without it the windows show on X11; so is
-# the list of current currencies, without which Qt's currency is taken everywhere.
+# Qt's Wayland plugin is recommended, not required: without it the windows show on X11; so are
+# the list of current currencies, without which Qt's currency is taken everywhere, and Qt's
+# translations, without which Qt's own texts stay English.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "recommends: $recommends"
-for package in qt6-wayland iso-codes; do
+for package in qt6-wayland iso-codes qt6-translations-l10n; do
     tr ',' '\n' <<<"$recommends" | tr -d ' ' | grep -qx "$package" ||
         { echo "$package is not recommended" >&2; exit 1; }
 done

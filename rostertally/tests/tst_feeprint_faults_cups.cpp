@@ -412,6 +412,8 @@ private slots:
     void deviceFailsLater();
     void twoPrintsTwoFailures();
     void forgottenJob();
+    void cancelledElsewhere_data();
+    void cancelledElsewhere();
 
 private:
     // The page comes out once the fault is mended, and only that page: no job from before.
@@ -458,6 +460,9 @@ void TestFeePrintFaults::cleanup()
     qputenv("CUPS_SERVER", server);
     for (const QString &file : {output, hold, hold.chopped(4) + "held", faultFile})
         QFile::remove(file);
+    // A row that deleted the queue and failed before it was made again.
+    Run("lpstat -p " + Queue() + " >/dev/null 2>&1 || { lpadmin -p " + Queue()
+        + " -v capture:$PRINT_OUTPUT -E 2>/dev/null && lpadmin -d " + Queue() + "; }");
     Run("cupsenable " + Queue() + " && cupsaccept " + Queue() + " && lpadmin -p " + Queue()
         + " -o printer-error-policy=stop-printer && cancel -a " + Queue());
 }
@@ -814,6 +819,50 @@ void TestFeePrintFaults::forgottenJob()
     DismissAll(filled.form);
     releaseDevice();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), Patience);
+}
+
+void TestFeePrintFaults::cancelledElsewhere_data()
+{
+    QTest::addColumn<QString>("make"); // a shell command; JOB stands for the window's job
+    QTest::addColumn<QString>("mend");
+    QTest::addColumn<QString>("why");
+    const QString queue = Queue();
+    QTest::newRow("the queue deleted")
+        << "lpadmin -x " + queue
+        << "lpadmin -p " + queue + " -v capture:$PRINT_OUTPUT -E 2>/dev/null && lpadmin -d " + queue
+        << "the printer has been deleted from the print system";
+    QTest::newRow("cancelled with lp's cancel") << "cancel JOB"
+                                                << ""
+                                                << "it was cancelled outside this window";
+}
+
+// A job cancelled while it waits, by someone or something other than the window, is told once:
+// the page did not print, and CUPS's reason.
+void TestFeePrintFaults::cancelledElsewhere()
+{
+    QFETCH(QString, make);
+    QFETCH(QString, mend);
+    QFETCH(QString, why);
+    holdDevice();
+    FilledForm filled;
+    filled.print();
+    QTRY_VERIFY_WITH_TIMEOUT(onlyJobProcessing(), Patience);
+    QVERIFY(filled.told.isEmpty());
+    Run(QString(make).replace("JOB", QString::number(Jobs().begin()->first)));
+    QTRY_VERIFY_WITH_TIMEOUT(ShownMessage(filled.form), Patience);
+    QCOMPARE(ShownMessage(filled.form)->text(), "The page for the printer page was not printed: "
+                                                    + why + ". Click Print again to print it.");
+    // Told once: the job is over for the window with that message.
+    QTRY_COMPARE_WITH_TIMEOUT(filled.finished.size(), 1, Patience);
+    QCOMPARE(filled.told.size(), 1);
+    QCOMPARE(ShownTexts(filled.form), filled.shown);
+    DismissAll(filled.form);
+
+    // The device was ended with its job, before it read the hold.
+    QFile::remove(hold);
+    if (!mend.isEmpty())
+        Run(mend);
+    printsOnceMended(filled);
 }
 
 QTEST_MAIN(TestFeePrintFaults)

@@ -165,8 +165,7 @@ QList<DesignedControl> DesignedControls()
     QList<DesignedControl> controls;
     auto add = [&](const char *name, const char *kind, const char *parent, int x, int y, int w,
                    int h, const char *text) {
-        controls.append({.name = name, .kind = kind, .geometry = QRect(x, y, w, h), .text = text,
-                         .parent = parent});
+        controls.append({name, kind, QRect(x, y, w, h), text, parent});
     };
     add("Label1", "QLabel", "Form1", 48, 8, 113, 17, "($9.95 per month)");
     add("Frame1", "QGroupBox", "Form1", 8, 32, 193, 169, "Select how many months you will buy.");
@@ -180,11 +179,14 @@ QList<DesignedControl> DesignedControls()
     add("Label6", "QLabel", "Form1", 336, 24, 49, 33, "Months in Database");
     // Row by row, 24 pixels apart for the entries and 40 for the cost lines.
     for (int row = 0; row < Rows; ++row) {
-        controls.append({.name = NameEntry(row), .kind = "QLineEdit",
+        controls.append({.name = NameEntry(row),
+                         .kind = "QLineEdit",
                          .geometry = QRect(216, 64 + 24 * row, 113, 19)});
-        controls.append({.name = MonthsEntry(row), .kind = "QLineEdit",
+        controls.append({.name = MonthsEntry(row),
+                         .kind = "QLineEdit",
                          .geometry = QRect(336, 64 + 24 * row, 41, 19)});
-        controls.append({.name = CostLines[row], .kind = "QLabel",
+        controls.append({.name = CostLines[row],
+                         .kind = "QLabel",
                          .geometry = QRect(216, 200 + 40 * row, 121, 25)});
     }
     add("Command1", "QPushButton", "Form1", 400, 8, 113, 49, "&Next");
@@ -333,16 +335,7 @@ void TestFeeWindow::init()
 
 void TestFeeWindow::controls_data()
 {
-    // clang-format off
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    for (const DesignedControl &control : DesignedControls())
-        QTest::newRow(qPrintable(control.name)) << control.name << control.kind << control.parent
-                                                << control.geometry << control.text;
-    // clang-format on
+    AddDesignedControlRows();
 }
 
 void TestFeeWindow::controls()

@@ -8,6 +8,7 @@
 #include "gnomesettings.h"
 #include "nowarnings.h"
 #include "screenshots.h"
+#include "silentserver.h"
 #include "sessionstart.h"
 
 #include <QDeadlineTimer>
@@ -150,6 +151,8 @@ private slots:
     void leavesThemeAsked();
     void paletteStandsOut_data();
     void paletteStandsOut();
+    void boundsTheBus_data();
+    void boundsTheBus();
     void followsKdeWhereQtTakesItsTheme_data();
     void followsKdeWhereQtTakesItsTheme();
 
@@ -469,6 +472,49 @@ void GnomeSettingsTest::followsKdeWhereQtTakesItsTheme()
     QCOMPARE(QtTakesKdeTheme(1, argv, orNull(platformTheme, theme),
                              orNull(currentDesktop, desktop), orNull(version, session)),
              follows);
+}
+
+void GnomeSettingsTest::boundsTheBus_data()
+{
+    QTest::addColumn<QString>("bus"); // "silent", "nobody" or an address
+    QTest::newRow("a socket that takes the connection and never speaks") << "silent";
+    QTest::newRow("a socket nobody listens on") << "nobody";
+    QTest::newRow("an address of no transport") << "nowhere:path=/bus";
+    QTest::newRow("an address that is not one") << "unix";
+}
+
+// Under GNOME, with a session bus that never answers or is not there, the start goes on with
+// Qt's own font once the reading's bound has passed: the probe's window comes and reports it.
+// Offscreen, as Qt's accessibility bridge would wait on such a bus without end on X11 and
+// Wayland (docs/gnome.md).
+void GnomeSettingsTest::boundsTheBus()
+{
+    QFETCH(QString, bus);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString socket = folder.filePath(QStringLiteral("bus"));
+    std::unique_ptr<SilentServer> server;
+    if (bus == u"silent") {
+        server = SilentServer::AtPath(socket);
+        QVERIFY(server);
+    }
+    QProcessEnvironment environment = SessionEnvironment(QStringLiteral("GNOME"), {});
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       bus == u"silent" || bus == u"nobody" ? QStringLiteral("unix:path=") + socket
+                                                            : bus);
+    Program probe;
+    probe.process.setProcessEnvironment(environment);
+    probe.process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("probe")});
+    // Far past the bound: a start that waits for the bus fails here.
+    QVERIFY2(probe.process.waitForFinished(30000), "the window did not come");
+    QCOMPARE(probe.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.process.exitCode(), 0);
+    const QStringList got =
+        QString::fromUtf8(probe.process.readAllStandardOutput()).trimmed().split(u'|');
+    QCOMPARE(got.size(), 5);
+    QCOMPARE(got[1].toDouble(), 9.0); // Qt's own font
+    QCOMPARE(got[4], QStringLiteral("0")); // no GTK
 }
 
 void GnomeSettingsTest::takesGnomeFont_data()

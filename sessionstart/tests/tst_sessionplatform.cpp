@@ -4,6 +4,7 @@
 // on the X server this test runs on (with_xvfb.sh). The program is the one PROGRAM names by its
 // path.
 #include "screenshots.h"
+#include "silentserver.h"
 #include "sessionplatform.h"
 
 #include <QDir>
@@ -24,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -113,7 +115,8 @@ public:
             process.start(QStringLiteral("weston"), arguments);
         }
         if (!process.waitForStarted(PatienceMs))
-            return QStringLiteral("cannot run %1: %2").arg(process.program(), process.errorString());
+            return QStringLiteral("cannot run %1: %2")
+                .arg(process.program(), process.errorString());
         QDeadlineTimer deadline(PatienceMs);
         while (!deadline.hasExpired()) {
             if (process.state() == QProcess::NotRunning)
@@ -432,10 +435,14 @@ private slots:
     void decides();
     void decidesByTheXScreen_data();
     void decidesByTheXScreen();
+    void looksForTheXDisplay_data();
+    void looksForTheXDisplay();
     void asksTheCompositor_data();
     void asksTheCompositor();
     void showsOnCompositor_data();
     void showsOnCompositor();
+    void endsWithoutDisplay_data();
+    void endsWithoutDisplay();
 
 private:
     // The program on this test's X server at a scale (QT_SCALE_FACTOR): its picture and its peak
@@ -459,6 +466,7 @@ void SessionPlatformTest::decides_data()
     QTest::addColumn<QString>("waylandSocket");
     QTest::addColumn<QString>("display");
     QTest::addColumn<std::optional<CompositorAnswer>>("compositor");
+    QTest::addColumn<bool>("xAnswers"); // wherever it is asked, with as many pixels as the outputs
     QTest::addColumn<SessionPlatform>("expected");
 
     // A null QString stands for an unset variable, an empty one for a variable set to "".
@@ -473,63 +481,96 @@ void SessionPlatformTest::decides_data()
     const QString socket = QStringLiteral("wayland-0"), x = QStringLiteral(":0");
 
     QTest::newRow("decorating compositor")
-        << none << unset << unset << wayland << socket << unset << x << yes
+        << none << unset << unset << wayland << socket << unset << x << yes << true
         << SessionPlatform::WaylandCompositorTitleBar;
     QTest::newRow("decorating compositor, no X")
-        << none << unset << unset << wayland << socket << unset << unset << yes
+        << none << unset << unset << wayland << socket << unset << unset << yes << true
         << SessionPlatform::WaylandCompositorTitleBar;
-    QTest::newRow("plain compositor, X there")
-        << none << unset << unset << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("plain compositor, X there") << none << unset << unset << wayland << socket
+                                               << unset << x << no << true << SessionPlatform::X11;
     QTest::newRow("plain compositor, DISPLAY empty")
-        << none << unset << unset << wayland << socket << unset << empty << no
+        << none << unset << unset << wayland << socket << unset << empty << no << true
         << SessionPlatform::WaylandOwnTitleBar;
-    QTest::newRow("plain compositor, no X") << none << unset << unset << wayland << socket << unset
-                                            << unset << no << SessionPlatform::WaylandOwnTitleBar;
+    QTest::newRow("plain compositor, no X")
+        << none << unset << unset << wayland << socket << unset << unset << no << true
+        << SessionPlatform::WaylandOwnTitleBar;
     QTest::newRow("Wayland display named, no session type")
-        << none << unset << unset << unset << socket << unset << x << no << SessionPlatform::X11;
+        << none << unset << unset << unset << socket << unset << x << no << true
+        << SessionPlatform::X11;
     QTest::newRow("Wayland session, default display")
-        << none << unset << unset << wayland << unset << unset << x << yes
+        << none << unset << unset << wayland << unset << unset << x << yes << true
         << SessionPlatform::WaylandCompositorTitleBar;
-    QTest::newRow("no compositor answers") << none << unset << unset << wayland << socket << unset
-                                           << x << noAnswer << SessionPlatform::AsAsked;
+    // Qt would try the compositor first, and wait for it.
+    QTest::newRow("no compositor answers, the X server does")
+        << none << unset << unset << wayland << socket << unset << x << noAnswer << true
+        << SessionPlatform::X11;
+    // X11 only from an X server that answered: Qt's own connection would wait for a silent one.
+    QTest::newRow("plain compositor, no X server answers")
+        << none << unset << unset << wayland << socket << unset << x << no << false
+        << SessionPlatform::WaylandOwnTitleBar;
+
+    // Nothing answers: the program says so, unless the user named the platform.
+    QTest::newRow("nothing named") << none << unset << unset << unset << unset << unset << unset
+                                   << noAnswer << false << SessionPlatform::NoDisplay;
+    QTest::newRow("X11 session, no X server answers")
+        << none << unset << unset << x11 << unset << unset << x << noAnswer << false
+        << SessionPlatform::NoDisplay;
+    QTest::newRow("neither answers") << none << unset << unset << wayland << socket << unset << x
+                                     << noAnswer << false << SessionPlatform::NoDisplay;
+    QTest::newRow("no compositor, decoration asked for")
+        << none << unset << QStringLiteral("0") << wayland << socket << unset << unset << noAnswer
+        << false << SessionPlatform::NoDisplay;
+    QTest::newRow("nothing answers, QT_QPA_PLATFORM=xcb")
+        << none << QStringLiteral("xcb") << unset << unset << unset << unset << x << noAnswer
+        << false << SessionPlatform::AsAsked;
+    QTest::newRow("nothing answers, -platform wayland")
+        << QStringList{QStringLiteral("-platform"), wayland} << unset << unset << wayland << socket
+        << unset << unset << noAnswer << false << SessionPlatform::AsAsked;
+    QTest::newRow("nothing answers, socket handed over")
+        << none << unset << unset << wayland << unset << QStringLiteral("3") << unset << noAnswer
+        << false << SessionPlatform::AsAsked;
 
     // The user's choice always wins.
-    QTest::newRow("QT_QPA_PLATFORM=wayland") << none << wayland << unset << wayland << socket
-                                             << unset << x << no << SessionPlatform::AsAsked;
-    QTest::newRow("QT_QPA_PLATFORM=xcb") << none << QStringLiteral("xcb") << unset << wayland
-                                         << socket << unset << x << yes << SessionPlatform::AsAsked;
-    QTest::newRow("QT_QPA_PLATFORM empty")
-        << none << empty << unset << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("QT_QPA_PLATFORM=wayland")
+        << none << wayland << unset << wayland << socket << unset << x << no << true
+        << SessionPlatform::AsAsked;
+    QTest::newRow("QT_QPA_PLATFORM=xcb")
+        << none << QStringLiteral("xcb") << unset << wayland << socket << unset << x << yes << true
+        << SessionPlatform::AsAsked;
+    QTest::newRow("QT_QPA_PLATFORM empty") << none << empty << unset << wayland << socket << unset
+                                           << x << no << true << SessionPlatform::X11;
     QTest::newRow("-platform wayland")
         << QStringList{QStringLiteral("-platform"), wayland} << unset << unset << wayland << socket
-        << unset << x << no << SessionPlatform::AsAsked;
+        << unset << x << no << true << SessionPlatform::AsAsked;
     QTest::newRow("--platform xcb")
         << QStringList{QStringLiteral("--platform"), QStringLiteral("xcb")} << unset << unset
-        << wayland << socket << unset << x << yes << SessionPlatform::AsAsked;
+        << wayland << socket << unset << x << yes << true << SessionPlatform::AsAsked;
     QTest::newRow("-platform without a value")
         << QStringList{QStringLiteral("-platform")} << unset << unset << wayland << socket << unset
-        << x << no << SessionPlatform::X11;
+        << x << no << true << SessionPlatform::X11;
     QTest::newRow("a value that reads -platform")
         << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << unset << unset
-        << wayland << socket << unset << x << no << SessionPlatform::X11;
-    QTest::newRow("decoration disabled") << none << unset << QStringLiteral("1") << wayland
-                                         << socket << unset << x << no << SessionPlatform::AsAsked;
+        << wayland << socket << unset << x << no << true << SessionPlatform::X11;
+    QTest::newRow("decoration disabled")
+        << none << unset << QStringLiteral("1") << wayland << socket << unset << x << no << true
+        << SessionPlatform::AsAsked;
     QTest::newRow("decoration asked for")
-        << none << unset << QStringLiteral("0") << wayland << socket << unset << x << yes
+        << none << unset << QStringLiteral("0") << wayland << socket << unset << x << yes << true
         << SessionPlatform::AsAsked;
     // Qt reads an empty one as 0, as if unset.
-    QTest::newRow("decoration variable empty")
-        << none << unset << empty << wayland << socket << unset << x << no << SessionPlatform::X11;
+    QTest::newRow("decoration variable empty") << none << unset << empty << wayland << socket
+                                               << unset << x << no << true << SessionPlatform::X11;
 
     // Where Qt would not take Wayland, or the connection is not ours to make.
     QTest::newRow("X11 session") << none << unset << unset << x11 << unset << unset << x << no
-                                 << SessionPlatform::AsAsked;
+                                 << true << SessionPlatform::AsAsked;
     QTest::newRow("no session type, no Wayland display")
-        << none << unset << unset << unset << unset << unset << x << no << SessionPlatform::AsAsked;
-    QTest::newRow("WAYLAND_DISPLAY empty")
-        << none << unset << unset << unset << empty << unset << x << no << SessionPlatform::AsAsked;
+        << none << unset << unset << unset << unset << unset << x << no << true
+        << SessionPlatform::AsAsked;
+    QTest::newRow("WAYLAND_DISPLAY empty") << none << unset << unset << unset << empty << unset << x
+                                           << no << true << SessionPlatform::AsAsked;
     QTest::newRow("socket handed over")
-        << none << unset << unset << wayland << socket << QStringLiteral("3") << x << no
+        << none << unset << unset << wayland << socket << QStringLiteral("3") << x << no << true
         << SessionPlatform::AsAsked;
 }
 
@@ -543,6 +584,7 @@ void SessionPlatformTest::decides()
     QFETCH(QString, waylandSocket);
     QFETCH(QString, display);
     QFETCH(std::optional<CompositorAnswer>, compositor);
+    QFETCH(bool, xAnswers);
     QFETCH(SessionPlatform, expected);
 
     std::vector<QByteArray> texts = {QByteArrayLiteral("program")};
@@ -567,10 +609,12 @@ void SessionPlatformTest::decides()
     environment.waylandSocket = value(waylandSocket, values[4]);
     environment.display = value(display, values[5]);
 
-    const SessionPlatform chosen = PlatformIsOurs(int(texts.size()), argv.data(), environment)
-                                       ? ChoosePlatform(compositor, environment.display, {})
-                                       : SessionPlatform::AsAsked;
-    QCOMPARE(chosen, expected);
+    const bool xAsked = XServerAsked(compositor, environment.display);
+    const std::optional<std::int64_t> xScreenPixels =
+        xAsked && xAnswers ? std::optional(compositor ? compositor->outputPixels : 1024 * 768)
+                           : std::nullopt;
+    QCOMPARE(ChoosePlatform(int(texts.size()), argv.data(), environment, compositor, xScreenPixels),
+             expected);
 }
 
 void SessionPlatformTest::decidesByTheXScreen_data()
@@ -586,8 +630,11 @@ void SessionPlatformTest::decidesByTheXScreen_data()
     const auto pixels = [](std::int64_t width, std::int64_t height) {
         return std::optional<std::int64_t>(width * height);
     };
-    QTest::newRow("scale 1") << CompositorAnswer{.outputPixels = 1024 * 768} << x << false
-                             << std::optional<std::int64_t>() << SessionPlatform::X11;
+    const CompositorAnswer scale1{.outputPixels = 1024 * 768};
+    QTest::newRow("scale 1") << scale1 << x << true << pixels(1024, 768) << SessionPlatform::X11;
+    QTest::newRow("scale 1, no X server answers")
+        << scale1 << x << true << std::optional<std::int64_t>()
+        << SessionPlatform::WaylandOwnTitleBar;
     QTest::newRow("scale 2, X screen of half the pixels each way")
         << scale2 << x << true << pixels(1024, 768) << SessionPlatform::WaylandOwnTitleBar;
     QTest::newRow("scale 2, X screen of the output's pixels")
@@ -619,9 +666,72 @@ void SessionPlatformTest::decidesByTheXScreen()
     QFETCH(std::optional<std::int64_t>, xScreenPixels);
     QFETCH(SessionPlatform, expected);
     const QByteArray text = display.toLocal8Bit();
-    const char *named = display.isNull() ? nullptr : text.constData();
-    QCOMPARE(XScreenDecides(compositor, named), asksXScreen);
-    QCOMPARE(ChoosePlatform(compositor, named, xScreenPixels), expected);
+    SessionEnvironment environment;
+    environment.sessionType = "wayland";
+    environment.waylandDisplay = "wayland-0";
+    environment.display = display.isNull() ? nullptr : text.constData();
+    const char *const argv[] = {"program", nullptr};
+    QCOMPARE(XServerAsked(compositor, environment.display), asksXScreen);
+    QCOMPARE(ChoosePlatform(1, argv, environment, compositor, xScreenPixels), expected);
+}
+
+void SessionPlatformTest::looksForTheXDisplay_data()
+{
+    QTest::addColumn<QString>("server"); // "none", "unix" (silent) or "tcp" (silent)
+    QTest::addColumn<QString>("form"); // how DISPLAY names it: N stands for its number
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<bool>("held"); // a connection held for Qt
+    QTest::newRow("nobody, :N") << "none"
+                                << ":N" << false << false;
+    QTest::newRow("nobody, unix:N") << "none"
+                                    << "unix:N" << false << false;
+    QTest::newRow("a Unix socket, :N") << "unix"
+                                       << ":N" << true << true;
+    QTest::newRow("a Unix socket, :N.0") << "unix"
+                                         << ":N.0" << true << true;
+    QTest::newRow("a Unix socket, unix:N") << "unix"
+                                           << "unix:N" << true << true;
+    QTest::newRow("a Unix socket, unix/:N") << "unix"
+                                            << "unix/:N" << true << true;
+    // libxcb tries the loopback port after the Unix sockets for ":N" alone.
+    QTest::newRow("the loopback port, :N") << "tcp"
+                                           << ":N" << true << true;
+    QTest::newRow("the loopback port, unix:N") << "tcp"
+                                               << "unix:N" << false << false;
+    // Over the network: not looked at, Qt's to find out.
+    QTest::newRow("the loopback port, localhost:N") << "tcp"
+                                                    << "localhost:N" << true << false;
+    QTest::newRow("not a display name") << "none"
+                                        << "nothing" << true << false;
+}
+
+// In an X11 session the start only looks whether anything listens where libxcb would connect.
+void SessionPlatformTest::looksForTheXDisplay()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, form);
+    QFETCH(bool, found);
+    QFETCH(bool, held);
+    std::unique_ptr<SilentServer> silent;
+    QString number;
+    if (server == u"none") {
+        silent = SilentServer::XUnserved();
+        QVERIFY(silent);
+        number = silent->display.mid(1);
+    } else if (server == u"unix") {
+        silent = SilentServer::XOnUnixSocket();
+        QVERIFY(silent);
+        number = silent->display.mid(1);
+    } else {
+        silent = SilentServer::XOverTcp();
+        QVERIFY(silent);
+        number = QString::number(silent->number);
+    }
+    QVERIFY(!number.isEmpty());
+    const QByteArray display = QString(form).replace(u'N', number).toLocal8Bit();
+    const std::optional<XServerAnswer> answer = XDisplayListens(display.constData());
+    QCOMPARE(answer.has_value(), found);
+    QCOMPARE(answer && answer->connection != nullptr, held);
 }
 
 void SessionPlatformTest::asksTheCompositor_data()
@@ -672,14 +782,16 @@ void SessionPlatformTest::asksTheCompositor()
     // Xwayland's screen, as the X server gives it (weston starts Xwayland for the question).
     if (!compositor.xDisplay.isEmpty()) {
         const QByteArray display = compositor.xDisplay.toLocal8Bit();
-        QCOMPARE(XScreenPixels(display.constData()), std::optional<std::int64_t>(xScreenPixels));
+        const std::optional<XServerAnswer> answer = AskXServer(display.constData());
+        QVERIFY(answer);
+        QCOMPARE(answer->screenPixels, xScreenPixels);
     }
 
     // Where nobody listens there is no answer, and no wait for one.
     QTemporaryDir empty;
     const QByteArray nowhere = QFile::encodeName(empty.filePath(QStringLiteral("wayland-none")));
     QVERIFY(!AskCompositor(nowhere.constData()));
-    QCOMPARE(XScreenPixels(":9999"), std::optional<std::int64_t>());
+    QVERIFY(!AskXServer(":9999"));
 }
 
 const SessionPlatformTest::Reference &SessionPlatformTest::referenceOnX11(int scale)
@@ -737,6 +849,14 @@ void SessionPlatformTest::showsOnCompositor_data()
     QTest::newRow("weston, DISPLAY naming no server")
         << Kind::Weston << QStringList() << QStringLiteral("DISPLAY=:9999") << wayland << QString()
         << qt << false;
+    // An X server that takes the connection and never answers (a stalled forwarded display, a
+    // stuck Xwayland): Wayland once the X server's bound has passed.
+    QTest::newRow("weston at scale 2, DISPLAY a silent X server")
+        << Kind::WestonXwaylandScale2 << QStringList() << QStringLiteral("DISPLAY=silent")
+        << wayland << xcb << qt << false;
+    QTest::newRow("weston, DISPLAY a silent X server")
+        << Kind::Weston << QStringList() << QStringLiteral("DISPLAY=silent") << wayland << xcb << qt
+        << false;
     QTest::newRow("weston with Xwayland, QT_QPA_PLATFORM=wayland")
         << Kind::WestonXwayland << QStringList() << QStringLiteral("QT_QPA_PLATFORM=wayland")
         << wayland << xcb << qt << false;
@@ -788,8 +908,14 @@ void SessionPlatformTest::showsOnCompositor()
         kind == Kind::Sway ? qEnvironmentVariable("DISPLAY") : compositor.xDisplay;
     if (!xDisplay.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), xDisplay);
-    if (!asked.isEmpty())
+    std::unique_ptr<SilentServer> silentX;
+    if (asked == u"DISPLAY=silent") {
+        silentX = SilentServer::XOverTcp();
+        QVERIFY(silentX);
+        environment.insert(QStringLiteral("DISPLAY"), silentX->display);
+    } else if (!asked.isEmpty()) {
         environment.insert(asked.section(u'=', 0, 0), asked.section(u'=', 1));
+    }
     Program program;
     QVERIFY(program.start(path, arguments, environment, AsNobody(kind)));
 
@@ -882,6 +1008,109 @@ void SessionPlatformTest::showsOnCompositor()
             QVERIFY(!ShowsMaximiseButton(
                 shot, QRect(rect.left(), rect.top() - decoration, rect.width(), decoration)));
     }
+}
+
+void SessionPlatformTest::endsWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("qpaPlatform");
+    QTest::addColumn<QString>("wayland"); // unset or "none" (nobody listens)
+    QTest::addColumn<QString>(
+        "x"); // unset, "unserved" (":N" or "unix:N"), "silent unix", "silent tcp"
+    QTest::addColumn<bool>("told"); // the program's own line, else Qt's own failure
+
+    const QString unset, none = QStringLiteral("none");
+    const QString unserved = QStringLiteral("unserved"), silentUnix = QStringLiteral("silent unix"),
+                  silentTcp = QStringLiteral("silent tcp");
+    QTest::newRow("neither variable set") << QStringList() << unset << unset << unset << true;
+    QTest::newRow("DISPLAY no server serves")
+        << QStringList() << unset << unset << unserved << true;
+    QTest::newRow("DISPLAY unix:N no server serves")
+        << QStringList() << unset << unset << QStringLiteral("unserved unix:") << true;
+    QTest::newRow("WAYLAND_DISPLAY no compositor serves")
+        << QStringList() << unset << none << unset << true;
+    QTest::newRow("WAYLAND_DISPLAY no compositor, DISPLAY no server serves")
+        << QStringList() << unset << none << unserved << true;
+    // Where Qt would take Wayland the X server is asked, and waited for only up to the bound.
+    QTest::newRow("WAYLAND_DISPLAY no compositor, DISPLAY a silent Unix socket")
+        << QStringList() << unset << none << silentUnix << true;
+    QTest::newRow("WAYLAND_DISPLAY no compositor, DISPLAY a silent TCP listener")
+        << QStringList() << unset << none << silentTcp << true;
+    // The user's choice of platform keeps Qt's own behaviour.
+    QTest::newRow("QT_QPA_PLATFORM=xcb, DISPLAY no server serves")
+        << QStringList() << QStringLiteral("xcb") << unset << unserved << false;
+    QTest::newRow("-platform xcb, neither variable set")
+        << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << unset << unset
+        << unset << false;
+}
+
+// With no display it can use the program says so in one line, naming what it tried, and ends
+// with status 1 before Qt would abort; where nothing answers in time, once the bound has passed.
+void SessionPlatformTest::endsWithoutDisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, qpaPlatform);
+    QFETCH(QString, wayland);
+    QFETCH(QString, x);
+    QFETCH(bool, told);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment = ProgramEnvironment(folder.path());
+    if (!qpaPlatform.isEmpty())
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qpaPlatform);
+    std::unique_ptr<SilentServer> xServer;
+    if (wayland == u"none")
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-none"));
+    QString display;
+    if (x.startsWith(u"unserved")) {
+        xServer = SilentServer::XUnserved();
+        QVERIFY(xServer);
+        display = xServer->display;
+        if (x.endsWith(u"unix:"))
+            display.prepend(QStringLiteral("unix"));
+    } else if (!x.isNull()) {
+        xServer = x == u"silent tcp" ? SilentServer::XOverTcp() : SilentServer::XOnUnixSocket();
+        QVERIFY(xServer);
+        display = xServer->display;
+    }
+    if (!x.isNull()) {
+        QVERIFY(!display.isEmpty());
+        environment.insert(QStringLiteral("DISPLAY"), display);
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    // Qt's own failure aborts: no core file of it.
+    program.setChildProcessModifier([] {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+    });
+    program.start(ProgramPath(), arguments);
+    QVERIFY(program.waitForStarted(10000));
+    // Far past the bounds: a start that hangs fails here.
+    QVERIFY2(program.waitForFinished(60000), "the program did not end");
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
+    if (!told) {
+        QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(errors.contains(u"no Qt platform plugin could be initialized"),
+                 qPrintable(errors));
+        return;
+    }
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(!errors.contains(u'\n'), qPrintable(errors));
+    QVERIFY2(errors.startsWith(QFileInfo(ProgramPath()).fileName() + QStringLiteral(": ")),
+             qPrintable(errors));
+    QVERIFY2(errors.contains(u"no display"), qPrintable(errors));
+    QVERIFY2(errors.contains(display.isEmpty() ? QStringLiteral("DISPLAY")
+                                               : QStringLiteral("DISPLAY=") + display),
+             qPrintable(errors));
+    QVERIFY2(errors.contains(wayland.isNull()
+                                 ? QStringLiteral("WAYLAND_DISPLAY")
+                                 : QStringLiteral("WAYLAND_DISPLAY=wayland-") + wayland),
+             qPrintable(errors));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_MAIN(SessionPlatformTest)

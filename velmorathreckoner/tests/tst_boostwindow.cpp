@@ -131,15 +131,7 @@ void TestBoostWindow::init()
 
 void TestBoostWindow::controls_data()
 {
-    // clang-format off
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    for (const DesignedControl &control : DesignedControls())
-        QTest::newRow(qPrintable(control.name)) << control.name << control.kind
-                                                << control.geometry << control.text;
-    // clang-format on
+    AddDesignedControlRows();
 }
 
 void TestBoostWindow::controls()
