@@ -16,9 +16,18 @@ namespace {
 using Text32 = std::u32string;
 using View32 = std::u32string_view;
 
-// Brings typed and written texts to one form: bidi and other format marks dropped, every kind of
-// space made a plain blank, the typographic apostrophe and minus made ASCII. Users type the plain
-// forms where a locale writes the typographic ones.
+// The marks that set the direction of what follows: between digits they show two runs in the
+// other order ("١٢٣\u200f٤٥٦" shows as ٤٥٦١٢٣), so they are read only where locales put them,
+// around a number, its sign and its symbol.
+bool IsDirectionMark(char32_t c)
+{
+    return c == U'\u061c' || c == U'\u200e' || c == U'\u200f' || (c >= U'\u202a' && c <= U'\u202e')
+           || (c >= U'\u2066' && c <= U'\u2069');
+}
+
+// Brings typed and written texts to one form: format marks other than direction marks dropped,
+// every kind of space made a plain blank, the typographic apostrophe and minus made ASCII. Users
+// type the plain forms where a locale writes the typographic ones.
 Text32 Fold(const QString &text)
 {
     Text32 out;
@@ -26,6 +35,8 @@ Text32 Fold(const QString &text)
     for (char32_t c : text.toUcs4()) {
         switch (QChar::category(c)) {
         case QChar::Other_Format:
+            if (IsDirectionMark(c))
+                break;
             continue;
         case QChar::Separator_Space:
             out.push_back(U' ');
@@ -42,11 +53,26 @@ Text32 Fold(const QString &text)
     return out;
 }
 
+// A sign, symbol or mark of the locale as the reader looks for it: folded, without the direction
+// marks a locale puts at its ends ("؜-"), which a typed text need not hold.
+Text32 Token(const QString &text)
+{
+    Text32 token = Fold(text);
+    std::erase_if(token, IsDirectionMark);
+    return token;
+}
+
+bool IsBlank(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\n' || IsDirectionMark(c);
+}
+
+// Blanks and direction marks around a number, its sign and its symbol.
 View32 Trimmed(View32 s)
 {
-    while (!s.empty() && (s.front() == U' ' || s.front() == U'\t' || s.front() == U'\n'))
+    while (!s.empty() && IsBlank(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == U' ' || s.back() == U'\t' || s.back() == U'\n'))
+    while (!s.empty() && IsBlank(s.back()))
         s.remove_suffix(1);
     return s;
 }
@@ -77,8 +103,8 @@ struct Format
         else
             FromQt(format.locale(), withCurrency);
         if (const SystemCurrency *system = format.systemCurrency(); system && withCurrency) {
-            symbol = Fold(system->symbol);
-            isoCode = Fold(system->isoCode);
+            symbol = Token(system->symbol);
+            isoCode = Token(system->isoCode);
         }
         // Where the locale's decimal separator is on no keyboard key (Arabic's U+066B), the
         // keyboard's '.' and the system's own locale data give '.'.
@@ -91,14 +117,14 @@ struct Format
 
     void FromQt(const QLocale &locale, bool withCurrency)
     {
-        decimal = Fold(locale.decimalPoint());
-        group = Fold(locale.groupSeparator());
-        exponent = Fold(locale.exponential());
-        minus = Fold(locale.negativeSign());
-        plus = Fold(locale.positiveSign());
+        decimal = Token(locale.decimalPoint());
+        group = Token(locale.groupSeparator());
+        exponent = Token(locale.exponential());
+        minus = Token(locale.negativeSign());
+        plus = Token(locale.positiveSign());
         if (withCurrency) {
-            symbol = Fold(locale.currencySymbol(QLocale::CurrencySymbol));
-            isoCode = Fold(locale.currencySymbol(QLocale::CurrencyIsoCode));
+            symbol = Token(locale.currencySymbol(QLocale::CurrencySymbol));
+            isoCode = Token(locale.currencySymbol(QLocale::CurrencyIsoCode));
         }
         // Group sizes are not public; read them off grouped numbers the locale writes, written as
         // amounts are. Locales that want a least number of digits in a group merge a short
@@ -106,7 +132,7 @@ struct Format
         // length the leading group can have.
         int primaryGroup = 0, secondaryGroup = 0;
         for (const double probe : {1e18, 1e19, 1e20}) {
-            const Text32 grouped = Fold(locale.toString(probe, 'f', 0));
+            const Text32 grouped = Token(locale.toString(probe, 'f', 0));
             std::vector<int> runs{0};
             for (size_t i = 0; i < grouped.size();) {
                 if (!group.empty() && View32(grouped).substr(i).starts_with(group)) {
@@ -131,14 +157,14 @@ struct Format
     {
         const CLibraryConventions::Marks &marks =
             withCurrency ? conventions.monetary : conventions.numeric;
-        decimal = Fold(marks.decimal);
-        group = Fold(marks.group);
+        decimal = Token(marks.decimal);
+        group = Token(marks.group);
         exponent.assign(1, U'e');
-        minus = Fold(conventions.negativeSign);
-        plus = Fold(conventions.positiveSign);
+        minus = Token(conventions.negativeSign);
+        plus = Token(conventions.positiveSign);
         if (withCurrency) {
-            symbol = Fold(conventions.currencySymbol);
-            isoCode = Fold(conventions.isoCode);
+            symbol = Token(conventions.currencySymbol);
+            isoCode = Token(conventions.isoCode);
         }
         groups = marks.grouping;
         groupingEnds = marks.groupingEnds;
@@ -242,8 +268,11 @@ private:
     char32_t zero = 0;
 };
 
+// Where a number's sign stood.
+enum class Sign { None, Before, Behind };
+
 // Digits, group separators where the locale puts them, a decimal separator and an exponent.
-std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
+std::optional<double> ReadBody(View32 s, const Format &format, bool negative, Sign sign)
 {
     std::string ascii = negative ? "-" : "";
     std::vector<int> runs{0};
@@ -269,8 +298,9 @@ std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
             break;
         }
     }
-    // "19.9" in a locale that groups with '.' is a typing slip, never 199.
-    if (runs.size() > 1 && !format.GroupedAsWritten(runs))
+    // "19.9" in a locale that groups with '.' is a typing slip, never 199; so is "0.500", where
+    // the mark was meant as a decimal point: no grouped number starts with a zero.
+    if (runs.size() > 1 && (!format.GroupedAsWritten(runs) || ascii[negative ? 1 : 0] == '0'))
         return std::nullopt;
 
     const View32 decimal = tokenAt(i, format.decimal)           ? format.decimal
@@ -289,11 +319,20 @@ std::optional<double> ReadBody(View32 s, const Format &format, bool negative)
 
     if (i < s.size()) {
         View32 rest = s.substr(i);
-        if (!(TakePrefix(rest, U"e") || TakePrefix(rest, U"E")
-              || TakePrefix(rest, format.exponent)))
+        // "1E1-" could be either sign's: a number in exponent form takes its sign in front.
+        if (sign == Sign::Behind
+            || !(TakePrefix(rest, U"e") || TakePrefix(rest, U"E")
+                 || TakePrefix(rest, format.exponent)))
             return std::nullopt;
+        // Locales put direction marks around the exponent's sign ("\u200e+\u200e").
+        auto skipMarks = [&] {
+            while (!rest.empty() && IsDirectionMark(rest.front()))
+                rest.remove_prefix(1);
+        };
+        skipMarks();
         bool negativeExponent = false;
         format.TakeSign(rest, true, negativeExponent);
+        skipMarks();
         if (rest.empty())
             return std::nullopt;
         ascii += negativeExponent ? "e-" : "e";
@@ -318,24 +357,27 @@ std::optional<double> ReadIn(const Text32 &text, const RegionalFormat &locale, b
         s = Trimmed(s.substr(1, s.size() - 2));
     }
 
-    bool negative = false, signSeen = false, currencySeen = !asCurrency;
-    for (bool peeled = true; peeled;) {
-        peeled = false;
-        if (!signSeen
-            && (format.TakeSign(s, true, negative) || format.TakeSign(s, false, negative)))
-            peeled = signSeen = true;
+    bool negative = false, currencySeen = !asCurrency;
+    Sign sign = Sign::None;
+    for (;;) {
+        if (sign == Sign::None && format.TakeSign(s, true, negative))
+            sign = Sign::Before;
+        else if (sign == Sign::None && format.TakeSign(s, false, negative))
+            sign = Sign::Behind;
         else if (!currencySeen
                  && (TakePrefix(s, format.symbol) || TakeSuffix(s, format.symbol)
                      || TakePrefix(s, format.isoCode) || TakeSuffix(s, format.isoCode)))
-            peeled = currencySeen = true;
+            currencySeen = true;
+        else
+            break;
         s = Trimmed(s);
     }
     if (parenthesised) {
-        if (signSeen)
+        if (sign != Sign::None)
             return std::nullopt;
         negative = true;
     }
-    return ReadBody(s, format, negative);
+    return ReadBody(s, format, negative, sign);
 }
 
 } // namespace
@@ -347,6 +389,82 @@ std::optional<double> ReadNumber(const QString &text, const RegionalFormat &numb
     if (auto value = ReadIn(folded, numbers, false))
         return value;
     return ReadIn(folded, currency, true);
+}
+
+namespace {
+
+bool HoldsDigit(const Text32 &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char32_t c) { return QChar::category(c) == QChar::Number_DecimalDigit; });
+}
+
+// A mark the reader can tell from the digits and signs beside it.
+bool ReadableMark(const Text32 &mark)
+{
+    return !mark.empty() && !HoldsDigit(mark) && mark.find_first_of(U"+-") == Text32::npos;
+}
+
+// Whether a currency symbol stands apart from the amount beside it, among the marks and signs
+// of its format: it holds no digit, sign or parenthesis, and more than what numbers are written
+// with (marks, blanks, an exponent's letter). Then an amount never reads as a plain number, and
+// no part of the symbol is read as part of the amount ("1" before "19.90", "e5" after it).
+bool ReadableSymbol(const Text32 &symbol, const std::vector<Text32> &marks,
+                    const std::vector<Text32> &signs)
+{
+    if (symbol.empty() || HoldsDigit(symbol) || symbol.find_first_of(U"+-()") != Text32::npos)
+        return false;
+    for (const Text32 &sign : signs)
+        if (!sign.empty() && symbol.find(sign) != Text32::npos)
+            return false;
+    return std::any_of(symbol.begin(), symbol.end(), [&](char32_t c) {
+        if (c == U' ' || c == U'.' || c == U',' || c == U'e' || c == U'E')
+            return false;
+        return std::none_of(marks.begin(), marks.end(),
+                            [c](const Text32 &mark) { return mark.find(c) != Text32::npos; });
+    });
+}
+
+} // namespace
+
+void KeepReadable(CLibraryConventions &conventions)
+{
+    std::vector<Text32> marks;
+    for (CLibraryConventions::Marks *category : {&conventions.numeric, &conventions.monetary}) {
+        if (!ReadableMark(Token(category->decimal)))
+            category->decimal = QStringLiteral(".");
+        // A group mark equal to the decimal one would take every decimal for a group.
+        const Text32 group = Token(category->group);
+        if (!ReadableMark(group) || group == Token(category->decimal)) {
+            category->group.clear();
+            category->grouping.clear();
+        }
+        marks.push_back(Token(category->decimal));
+        marks.push_back(Token(category->group));
+    }
+    // A sign with a digit would take the digit for itself; a negative sign that is only blanks
+    // or marks would read as none. Where the sign is empty, amounts take '-' and nothing.
+    if (const Text32 minus = Token(conventions.negativeSign); minus.empty() || HoldsDigit(minus))
+        conventions.negativeSign.clear();
+    if (HoldsDigit(Token(conventions.positiveSign)))
+        conventions.positiveSign.clear();
+
+    const std::vector<Text32> signs{Token(conventions.negativeSign),
+                                    Token(conventions.positiveSign)};
+    if (!ReadableSymbol(Token(conventions.currencySymbol), marks, signs)) {
+        // The ISO code, and where even that cannot stand, the sign of no particular currency.
+        conventions.currencySymbol = ReadableSymbol(Token(conventions.isoCode), marks, signs)
+                                         ? conventions.isoCode
+                                         : QStringLiteral("\u00a4");
+    }
+}
+
+bool ReadableSymbol(const QString &symbol, const QLocale &locale)
+{
+    return ReadableSymbol(
+        Token(symbol),
+        {Token(locale.decimalPoint()), Token(locale.groupSeparator()), Token(locale.exponential())},
+        {Token(locale.negativeSign()), Token(locale.positiveSign())});
 }
 
 double ReadLeadingNumber(const QString &text)

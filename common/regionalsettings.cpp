@@ -3,17 +3,23 @@
 #include "regionalsettings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
 
+#include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +122,12 @@ bool QtHasLocale(const QString &name)
     if (IsCLocale(base))
         return true;
     const QLocale locale = LocaleFromPosixName(name);
+    // Qt 6.4 holds some languages with CLDR's root data alone, a stand-in with nothing of the
+    // language's own: not its name for itself, nor its marks ("€ 1,234.50" in Occitan, which
+    // writes 1 234,50 €). Each of Qt's locales without that name has the stand-in's marks and
+    // layout of money.
+    if (locale.nativeLanguageName().isEmpty())
+        return false;
     if (QLocale::codeToLanguage(base.section(u'_', 0, 0)) != locale.language())
         return false;
     const QString territory = base.section(u'_', 1, 1);
@@ -159,24 +171,90 @@ std::shared_ptr<const CLibraryConventions> CLibraryConventionsFor(const QString 
     if (consecutive)
         conventions->zeroDigit = zero.front();
     freelocale(locale);
+    KeepReadable(*conventions);
     return conventions;
+}
+
+namespace {
+
+// ISO 4217's numeric codes have three digits, so the list can never name more than 1000
+// currencies; iso-codes 4.15 writes none of its 181 in more than 150 bytes.
+constexpr qint64 LargestCurrencyList = 1000 * 256;
+
+// The file's bytes where it is a regular file of at most `limit` bytes; empty otherwise. Nothing
+// else is opened (a FIFO would wait for a writer, a device may act on being opened), the size is
+// checked again on what was opened, and a file that grows past that size while it is read counts
+// as none.
+std::optional<QByteArray> ReadRegularFile(const QString &path, qint64 limit)
+{
+    const QByteArray name = QFile::encodeName(path);
+    auto fits = [limit](const struct stat &status) {
+        return S_ISREG(status.st_mode) && status.st_size <= limit;
+    };
+    struct stat status;
+    if (::stat(name.constData(), &status) != 0 || !fits(status))
+        return std::nullopt;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &status) == 0 && fits(status)) {
+        // One byte past the size, to tell a file that grew since.
+        QByteArray read(status.st_size + 1, Qt::Uninitialized);
+        qint64 total = 0;
+        while (total < read.size()) {
+            const ssize_t got = ::read(fd, read.data() + total, size_t(read.size() - total));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            total += got;
+        }
+        if (total <= status.st_size) {
+            read.truncate(total);
+            bytes = std::move(read);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace
+
+QSet<QString> CurrentNationalCurrencies(const QProcessEnvironment &environment)
+{
+    QString folders = environment.value(QStringLiteral("XDG_DATA_DIRS"));
+    if (folders.isEmpty())
+        folders = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString &folder : folders.split(u':', Qt::SkipEmptyParts)) {
+        // Relative folders are not to be used.
+        if (!folder.startsWith(u'/'))
+            continue;
+        const QString path = folder + QStringLiteral("/iso-codes/json/iso_4217.json");
+        if (!QFileInfo::exists(path))
+            continue;
+        // The first folder that holds the list decides, as data in XDG_DATA_DIRS is found.
+        QSet<QString> codes;
+        const std::optional<QByteArray> bytes = ReadRegularFile(path, LargestCurrencyList);
+        if (!bytes)
+            return codes;
+        // Withdrawn currencies (BYR, VEF) are not in the list. X codes are metals, funds and
+        // test codes, no country's money.
+        const QJsonArray list = QJsonDocument::fromJson(*bytes)[u"4217"].toArray();
+        for (const QJsonValue &entry : list)
+            if (const QString code = entry[u"alpha_3"].toString();
+                code.size() == 3 && !code.startsWith(u'X'))
+                codes.insert(code);
+        return codes;
+    }
+    return {};
 }
 
 bool IsCurrentNationalCurrency(const QString &isoCode)
 {
-    // Debian's iso-codes lists the current ISO 4217 codes; withdrawn ones (BYR, VEF) are not in
-    // it. X codes are metals, funds and test codes, no country's money.
-    static const QSet<QString> current = [] {
-        QSet<QString> codes;
-        QFile file(QStringLiteral("/usr/share/iso-codes/json/iso_4217.json"));
-        if (!file.open(QIODevice::ReadOnly))
-            return codes;
-        const QJsonArray list = QJsonDocument::fromJson(file.readAll())[u"4217"].toArray();
-        for (const QJsonValue &entry : list)
-            codes.insert(entry[u"alpha_3"].toString());
-        return codes;
-    }();
-    return isoCode.size() == 3 && !isoCode.startsWith(u'X') && current.contains(isoCode);
+    static const QSet<QString> current =
+        CurrentNationalCurrencies(QProcessEnvironment::systemEnvironment());
+    return current.contains(isoCode);
 }
 
 std::shared_ptr<const SystemCurrency> SystemCurrencyFor(const QString &name, const QLocale &qt)
@@ -199,6 +277,9 @@ std::shared_ptr<const SystemCurrency> SystemCurrencyFor(const QString &name, con
         currency = std::make_shared<SystemCurrency>();
         currency->isoCode = isoCode;
         currency->symbol = Decode(nl_langinfo_l(CURRENCY_SYMBOL, locale), locale);
+        // A symbol that would not read back as itself beside Qt's marks and signs.
+        if (!ReadableSymbol(currency->symbol, qt))
+            currency->symbol = isoCode;
         if (const int decimals = Value(FRAC_DIGITS, locale); decimals >= 0 && decimals != CHAR_MAX)
             currency->decimals = decimals;
     }

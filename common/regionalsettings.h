@@ -4,17 +4,20 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <QSet>
+
 #include <memory>
 #include <vector>
 
 // Where the regional settings come from. The user names a POSIX locale ("de_DE.UTF-8"); where
 // Qt has that locale's language and territory (and its script, for @latin, @cyrillic,
 // @devanagari and @iqtelif), numbers and money are written and read with Qt's data for it.
-// Where Qt has no such language, only the language in another territory, or not the script the
-// name asks for, Qt's nearest match would show another country's money or none at all; there the
-// C library's data for the exact name is used instead: LC_NUMERIC for numbers, LC_MONETARY for
-// money, and the output digits of its LC_CTYPE. It is read with newlocale and nl_langinfo_l,
-// which change no process-wide state. A name the C library has no data for keeps Qt's match.
+// Where Qt has no such language, only the language in another territory, not the script the
+// name asks for, or only a generic stand-in for the language, Qt's nearest match would show
+// another country's money, none at all, or another language's marks; there the C library's data
+// for the exact name is used instead: LC_NUMERIC for numbers, LC_MONETARY for money, and the
+// output digits of its LC_CTYPE. It is read with newlocale and nl_langinfo_l, which change no
+// process-wide state. A name the C library has no data for keeps Qt's match.
 
 // A category's conventions as the C library has them for one locale name, in Unicode.
 struct CLibraryConventions
@@ -93,8 +96,9 @@ RegionalFormat FormatFromEnvironment(const char *category, const QProcessEnviron
 // The format of a POSIX locale name, Qt's or the C library's as described above.
 RegionalFormat FormatFromPosixName(const QString &name);
 
-// Whether Qt has the named locale itself: its language and territory, and the script of a script
-// modifier. "C", "POSIX" and "" count as Qt's.
+// Whether Qt has the named locale itself: its language and territory, the script of a script
+// modifier, and data of the language's own, not the generic stand-in Qt holds for languages it
+// only knows by their code. "C", "POSIX" and "" count as Qt's.
 bool QtHasLocale(const QString &name);
 
 // The C library's currency for a locale Qt has, where it names another one than Qt's locale and
@@ -102,11 +106,33 @@ bool QtHasLocale(const QString &name);
 // an X code); empty otherwise.
 std::shared_ptr<const SystemCurrency> SystemCurrencyFor(const QString &name, const QLocale &locale);
 
-// Whether the ISO 4217 code names a current national currency.
+// Whether the ISO 4217 code names a current national currency, by the list of the system's
+// iso-codes (CurrentNationalCurrencies of the process's environment, read once).
 bool IsCurrentNationalCurrency(const QString &isoCode);
 
-// The C library's conventions for the name; empty where it has no data for it.
+// The codes of iso-codes' ISO 4217 list, iso-codes/json/iso_4217.json in the first folder of the
+// environment's XDG_DATA_DIRS that holds it (/usr/local/share and /usr/share where unset); the
+// X codes of metals, funds and tests left out. Empty where there is no such list: where that
+// entry is no regular file, is larger than the list can be, or is not the list. Reading it never
+// waits.
+QSet<QString> CurrentNationalCurrencies(const QProcessEnvironment &environment);
+
+// The C library's conventions for the name, made readable (KeepReadable); empty where it has no
+// data for it.
 std::shared_ptr<const CLibraryConventions> CLibraryConventionsFor(const QString &name);
+
+// Every text is written so that ReadNumber reads it back as the number it shows, whatever the
+// data. Where a part of the conventions would make texts that cannot be read back, a form that
+// can stands in for it: the ISO code (or, failing that, "\u00a4") for a currency symbol that holds
+// a digit, a sign or a parenthesis or is made only of what numbers are written with; "." for a
+// decimal mark that is empty or holds a digit or sign; no grouping for a group mark that does, or
+// that is the decimal mark; the plain signs for signs that hold digits or a negative sign that is
+// only blanks.
+void KeepReadable(CLibraryConventions &conventions);
+
+// Whether a currency symbol can be written beside amounts in the Qt locale's layout and read
+// back, by the rule of KeepReadable.
+bool ReadableSymbol(const QString &symbol, const QLocale &locale);
 
 // Qt's locale named by a POSIX locale name such as "de_DE.UTF-8" or "sr_RS@latin"; "C", "POSIX"
 // and "" give the C locale. The modifiers @latin, @cyrillic, @devanagari and @iqtelif (Latin)

@@ -50,3 +50,11 @@ void ClearEntries(FeeForm &form)
     form.PerCharacter.clear();
     form.ShareAmount.clear();
 }
+
+Caption PriceCaption(const RegionalFormat &currency)
+{
+    const QString price = CurrencyText(MonthlyFee, std::nullopt, currency);
+    return {.text = QStringLiteral("(") + price + QStringLiteral(" per month)"),
+            .amountStart = 1,
+            .amountLength = price.size()};
+}

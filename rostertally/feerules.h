@@ -46,3 +46,12 @@ FeeProblems ComputeFees(FeeForm &form, const RegionalFormat &currency = UserCurr
 
 // Empties the period, the total, the share, the names and the cost lines; the months stay.
 void ClearEntries(FeeForm &form);
+
+// The caption above the periods, "($9.95 per month)": the monthly fee in the user's money as a
+// month's total shows it, and where that amount stands in the text.
+struct Caption
+{
+    QString text;
+    qsizetype amountStart = 0, amountLength = 0;
+};
+Caption PriceCaption(const RegionalFormat &currency = UserCurrencyLocale());

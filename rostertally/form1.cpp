@@ -145,7 +145,13 @@ void Form1::createControls()
                       top, width, height);
     };
 
-    Label1 = label("Label1", 720, 120, 1695, 255, "($9.95 per month)");
+    // The price is in the user's money: drawn as the results are, left to right whatever the
+    // currency's script, and never broken inside.
+    Label1 = result("Label1", 720, 120, 1695, 255);
+    const Caption caption = PriceCaption(currency);
+    Label1->setResult({.text = caption.text,
+                       .amountStart = caption.amountStart,
+                       .amountLength = caption.amountLength});
     Frame1 = Placed(new QGroupBox(QStringLiteral("Select how many months you will buy."), this),
                     "Frame1", 120, 480, 2895, 2535);
     auto option = [this](const char *name, int top, const char *text) {
@@ -268,9 +274,15 @@ void Form1::connectControls()
 // fits its control. The entries take it too; the results get theirs from what they show.
 void Form1::fitFonts()
 {
-    fixedTexts = TextFitting::FitControls(font(), {Label1, Label2, Label3, Label6, Frame1, Option1,
-                                                   Option2, Option3, Option4, Option5, Option6,
-                                                   Command1, Command2, Command3, Command4});
+    fixedTexts = TextFitting::FitControls(font(), {Label2, Label3, Label6, Frame1, Option1, Option2,
+                                                   Option3, Option4, Option5, Option6, Command1,
+                                                   Command2, Command3, Command4});
+    // The caption's price is longer in some currencies than in others: it takes the fixed texts'
+    // size where it fits there and a smaller one where not, as the results do, rather than making
+    // every fixed text smaller.
+    const TextFitting::Room caption[] = {
+        [this](const QFont &font) { return Label1->fitsWhole(font) ? 1.0 : 0.999; }};
+    Label1->showIn(TextFitting::LargestFitting(fixedTexts, caption));
     for (QLineEdit *entry : names)
         entry->setFont(fixedTexts);
     for (QLineEdit *entry : months)

@@ -60,7 +60,8 @@ private:
     QQueue<QString> untold; // messages waiting for the open one to be dismissed
     PrintWatch *printWatch;
 
-    QLabel *Label1, *Label2, *Label3, *Label6;
+    QLabel *Label2, *Label3, *Label6;
+    ResultLabel *Label1;
     QGroupBox *Frame1;
     QRadioButton *Option1, *Option2, *Option3, *Option4, *Option5, *Option6;
     QLineEdit *Text1, *Text2, *Text3, *Text4, *Text5;

@@ -20,10 +20,12 @@ QList<RegionalFormat> Formats()
          QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
         formats << locale;
     // Symbols before and behind, signs behind and after the symbol, groups of two and four,
-    // no decimals, native digits, numbers and money with different marks.
+    // no decimals, native digits, numbers and money with different marks; last, two where Qt
+    // has only a stand-in.
     for (const char *name :
          {"li_NL.UTF-8", "csb_PL.UTF-8", "yi_US.UTF-8", "pap_AW.UTF-8", "ar_IN.UTF-8",
-          "cmn_TW.UTF-8", "aa_ER.UTF-8", "anp_IN.UTF-8", "crh_UA.UTF-8", "aa_DJ"}) {
+          "cmn_TW.UTF-8", "aa_ER.UTF-8", "anp_IN.UTF-8", "crh_UA.UTF-8", "aa_DJ", "oc_FR.utf8",
+          "wa_BE@euro"}) {
         const RegionalFormat format = FormatFromPosixName(QString::fromLatin1(name));
         if (format.conventions())
             formats << format;

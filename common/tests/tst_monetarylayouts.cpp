@@ -81,6 +81,53 @@ QByteArray LocaleSource(int index)
     return source;
 }
 
+// Locales whose data would give texts that cannot be read back as written, each one field of
+// plain data changed. The names Qt has (en_US, hr_HR) take Qt's layout with the C library's
+// currency (EUR where Qt has USD and HRK); li_NL takes the C library's layouts.
+struct Unreadable
+{
+    const char *name;
+    QByteArrayList fields; // in place of the plain data's
+    const char *shown; // what the amount 19.90 shows in place of the unreadable part
+};
+
+const Unreadable UnreadableData[] = {
+    {"en_US@digitsymbol", {"currency_symbol \"1\""}, "EUR"},
+    {"hr_HR@signsymbol", {"currency_symbol \"-\""}, "EUR"},
+    {"li_NL@signsymbol", {"currency_symbol \"-\""}, "EUR"},
+    {"li_NL@exponentsymbol",
+     {"currency_symbol \"e5\"", "p_cs_precedes 0", "n_cs_precedes 0"},
+     "EUR"},
+    {"li_NL@marksymbol", {"currency_symbol \".\""}, "EUR"},
+    {"li_NL@nosymbol", {"currency_symbol \"\"", "int_curr_symbol \"1-. \""}, "\u00a4"},
+    {"li_NL@nodecimal", {"mon_decimal_point \"\""}, "19.90"},
+    {"li_NL@digitdecimal", {"mon_decimal_point \"5\""}, "19.90"},
+    {"li_NL@groupdecimal", {"mon_decimal_point \",\"", "mon_thousands_sep \",\""}, "19,90"},
+    {"li_NL@digitsign", {"negative_sign \"1\"", "positive_sign \"2\""}, "19,90"},
+    {"li_NL@nonumericdecimal", {"decimal_point \"\""}, "19,90"},
+};
+
+// Plain data: a euro symbol first, ',' and '.' as marks, '-' before the amount.
+QByteArray UnreadableSource(const Unreadable &locale)
+{
+    QByteArrayList numeric{"decimal_point \",\"", "thousands_sep \"\"", "grouping -1"};
+    QByteArrayList monetary{
+        "int_curr_symbol \"EUR \"", "currency_symbol \"Kr\"", "mon_decimal_point \",\"",
+        "mon_thousands_sep \".\"",  "mon_grouping 3",         "positive_sign \"\"",
+        "negative_sign \"-\"",      "int_frac_digits 2",      "frac_digits 2",
+        "p_cs_precedes 1",          "p_sep_by_space 1",       "n_cs_precedes 1",
+        "n_sep_by_space 1",         "p_sign_posn 1",          "n_sign_posn 1"};
+    for (const QByteArray &field : locale.fields) {
+        const QByteArray key = field.left(field.indexOf(' ') + 1);
+        for (QByteArrayList *category : {&numeric, &monetary})
+            for (QByteArray &line : *category)
+                if (line.startsWith(key))
+                    line = field;
+    }
+    return "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\nLC_NUMERIC\n" + numeric.join('\n')
+           + "\nEND LC_NUMERIC\nLC_MONETARY\n" + monetary.join('\n') + "\nEND LC_MONETARY\n";
+}
+
 QString Strfmon(const QString &name, double amount)
 {
     const locale_t locale = newlocale(LC_ALL_MASK, name.toLatin1().constData(), locale_t(0));
@@ -129,6 +176,8 @@ private slots:
     void layoutsAsTheCLibraryWritesThem();
     void positiveAmountsNeverReadNegative();
     void everyAmountReadsBack();
+    void unreadableDataWrittenReadably_data();
+    void unreadableDataWrittenReadably();
 
 private:
     QTemporaryDir locales;
@@ -141,26 +190,31 @@ void TestMonetaryLayouts::initTestCase()
     QVERIFY2(!localedef.isEmpty(), "localedef is needed to build the locales");
     // An ASCII character map keeps each locale to a few milliseconds; a UTF-8 one takes half a
     // second.
-    QElapsedTimer timer;
-    timer.start();
-    for (int index = 0; index < LayoutCount; ++index) {
-        const QString source = locales.filePath(QStringLiteral("source%1").arg(index));
+    auto build = [&](const QString &name, const QByteArray &data) {
+        const QString source = locales.filePath(name + QStringLiteral(".source"));
         QFile file(source);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(LocaleSource(index));
+        file.write(data);
         file.close();
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
-        // -c: the categories left out (time, collation...) are only warned about, with status 1.
+        // -c: the categories left out (time, collation...) and the odd values some locales hold
+        // are only warned about, with status 1.
         process.start(localedef,
                       {QStringLiteral("-c"), QStringLiteral("-i"), source, QStringLiteral("-f"),
-                       QStringLiteral("ANSI_X3.4-1968"), locales.filePath(LocaleName(index))});
+                       QStringLiteral("ANSI_X3.4-1968"), locales.filePath(name)});
         QVERIFY(process.waitForFinished());
         const QByteArray output = process.readAll();
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() <= 1,
                  output.constData());
-    }
+    };
+    QElapsedTimer timer;
+    timer.start();
+    for (int index = 0; index < LayoutCount; ++index)
+        build(LocaleName(index), LocaleSource(index));
     qInfo("%d locales built in %lld ms", LayoutCount, qint64(timer.elapsed()));
+    for (const Unreadable &locale : UnreadableData)
+        build(QString::fromLatin1(locale.name), UnreadableSource(locale));
     // Where newlocale looks for locales: here the built ones alone, not the system's.
     qputenv("LOCPATH", QFile::encodeName(locales.path()));
     for (int index = 0; index < LayoutCount; ++index)
@@ -249,6 +303,52 @@ void TestMonetaryLayouts::everyAmountReadsBack()
     for (const QString &failure : failures)
         qWarning("%s", qPrintable(failure));
     QCOMPARE(failures.size(), 0);
+}
+
+void TestMonetaryLayouts::unreadableDataWrittenReadably_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    for (const Unreadable &locale : UnreadableData)
+        QTest::newRow(locale.name)
+            << QString::fromLatin1(locale.name) << QString::fromUtf8(locale.shown);
+}
+
+// Every amount and number reads back as the value it shows, and the fee window's share, worked
+// out from the total as shown, is a fifth of it.
+void TestMonetaryLayouts::unreadableDataWrittenReadably()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    const RegionalFormat format = FormatFromPosixName(name);
+    QVERIFY(format.conventions() || format.systemCurrency());
+    QStringList failures;
+    for (const double amount : {19.9, 3.98, -3.98, 0.0, -0.004, 1234567.891, -1234567.891}) {
+        const QString text = CurrencyText(amount, 2, format);
+        const std::optional<double> read = ReadNumber(text, format, format);
+        if (!read || CurrencyText(*read, 2, format) != text
+            || std::fabs(*read - amount) > 0.005 + std::fabs(amount) * 1e-14
+            || std::signbit(*read) != (std::round(amount * 100) < 0))
+            failures << QStringLiteral("%1: \"%2\" reads as %3")
+                            .arg(amount)
+                            .arg(text, read ? QString::number(*read) : QStringLiteral("none"));
+        const QString number = NumberText(amount, format);
+        const std::optional<double> readNumber = ReadNumber(number, format, format);
+        if (readNumber != amount)
+            failures << QStringLiteral("%1: \"%2\" reads as %3")
+                            .arg(amount)
+                            .arg(number, readNumber ? QString::number(*readNumber)
+                                                    : QStringLiteral("none"));
+    }
+    for (const QString &failure : failures)
+        qWarning("%s", qPrintable(failure));
+    QCOMPARE(failures.size(), 0);
+
+    const QString total = CurrencyText(19.9, std::nullopt, format);
+    QVERIFY2(total.contains(shown), qPrintable(total));
+    const std::optional<double> shownTotal = ReadNumber(total, format, format);
+    QCOMPARE(shownTotal, 19.9);
+    QCOMPARE(ReadNumber(CurrencyText(*shownTotal / 5, std::nullopt, format), format, format), 3.98);
 }
 
 QTEST_APPLESS_MAIN(TestMonetaryLayouts)

@@ -1,10 +1,18 @@
 #include "nowarnings.h"
 #include "regionaltext.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using OptionalDouble = std::optional<double>;
 Q_DECLARE_METATYPE(OptionalDouble)
@@ -45,6 +53,8 @@ private slots:
     void systemCurrency();
     void currentNationalCurrency_data();
     void currentNationalCurrency();
+    void currencyListAsFound_data();
+    void currencyListAsFound();
     void currencyText_data();
     void currencyText();
     void largestValuesReadBackFinite_data();
@@ -158,6 +168,25 @@ void TestRegionalText::readNumber_data()
     QTest::newRow("us superscript is no digit") << US << "\u00b2" << fails;
     QTest::newRow("bidi marks") << US << "\u200e-12\u200f" << OptionalDouble(-12);
     QTest::newRow("unicode minus") << US << "\u221212" << OptionalDouble(-12);
+    // A zero before a group mark: the mark was meant as a decimal point.
+    QTest::newRow("de leading zero group") << Germany << "0.500" << fails;
+    QTest::newRow("us leading zero group") << US << "0,797" << fails;
+    QTest::newRow("us zero groups") << US << "00,001" << fails;
+    QTest::newRow("us negative leading zero group") << US << "-0,797.5" << fails;
+    QTest::newRow("de zero before the decimal") << Germany << "0,500" << OptionalDouble(0.5);
+    // Direction marks between digits show the runs in the other order; around a number, its
+    // sign and its symbol they are what the locales write.
+    QTest::newRow("eg right-to-left mark between digits") << egypt << "\u0661\u0662\u0663\u200f\u0664\u0665\u0666" << fails;
+    QTest::newRow("eg letter mark between digits") << egypt << "\u0661\u0662\u0663\u061c\u0664\u0665\u0666" << fails;
+    QTest::newRow("us mark before a group") << US << "1\u200f,234" << fails;
+    QTest::newRow("us mark after the decimal") << US << "1.\u200f5" << fails;
+    QTest::newRow("eg marks around sign and symbol")
+        << egypt << "\u061c-\u0661\u0669\u066b\u0669\u0660\u00a0ج.م.\u200f" << OptionalDouble(-19.9);
+    QTest::newRow("us other format mark between digits") << US << "12\u200b34" << OptionalDouble(1234);
+    // A sign behind a number in exponent form could be the exponent's.
+    QTest::newRow("sign after an exponent") << US << "1E1-" << fails;
+    QTest::newRow("sign after a negative exponent") << US << "1e-1-" << fails;
+    QTest::newRow("sign before an exponent form") << US << "-1E1" << OptionalDouble(-10);
     // clang-format on
 }
 
@@ -391,6 +420,82 @@ void TestRegionalText::currentNationalCurrency()
     QFETCH(QString, isoCode);
     QFETCH(bool, current);
     QCOMPARE(IsCurrentNationalCurrency(isoCode), current);
+}
+
+void TestRegionalText::currencyListAsFound_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("the list") << "list" << true;
+    QTest::newRow("a link to the list") << "link" << true;
+    QTest::newRow("no XDG_DATA_DIRS, the system's") << "unset" << true;
+    // The first folder that holds an entry decides, as XDG data is looked up.
+    QTest::newRow("a FIFO") << "fifo" << false;
+    QTest::newRow("a FIFO before the system's list") << "fifo first" << false;
+    QTest::newRow("larger than any list") << "oversized" << false;
+    QTest::newRow("not the list") << "garbage" << false;
+}
+
+// iso-codes' ISO 4217 list where XDG_DATA_DIRS finds it, and what is not that list. A FIFO is
+// never opened: the start would wait for a writer, and a writer would be let go.
+void TestRegionalText::currencyListAsFound()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, read);
+    const QString system = QStringLiteral("/usr/share/iso-codes/json/iso_4217.json");
+    QFile list(system);
+    QVERIFY2(list.open(QIODevice::ReadOnly), "iso-codes is needed");
+    const QByteArray listed = list.readAll();
+
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QVERIFY(QDir(data.path()).mkpath(QStringLiteral("iso-codes/json")));
+    const QString path = data.filePath(QStringLiteral("iso-codes/json/iso_4217.json"));
+    auto write = [&](const QByteArray &bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), data.path());
+    std::atomic<bool> writerLetGo = false;
+    std::thread writer;
+    if (entry == u"list") {
+        write(listed);
+    } else if (entry == u"link") {
+        QVERIFY(QFile::link(system, path));
+    } else if (entry == u"unset") {
+        environment.remove(QStringLiteral("XDG_DATA_DIRS"));
+    } else if (entry.startsWith(u"fifo")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (entry == u"fifo first")
+            environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                               data.path() + QStringLiteral(":/usr/share"));
+        // Waits until someone opens the FIFO to read.
+        writer = std::thread([&] {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+            writerLetGo = true;
+            ::close(fd);
+        });
+    } else if (entry == u"oversized") {
+        // The real list, and blanks that keep it a list: 2 MiB.
+        write(listed + QByteArray(2 << 20, ' '));
+    } else if (entry == u"garbage") {
+        write(QByteArray(listed.size(), 'x'));
+    }
+
+    const QSet<QString> codes = CurrentNationalCurrencies(environment);
+    if (writer.joinable()) {
+        const bool opened = writerLetGo;
+        // Lets the writer go.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        ::close(fd);
+        QVERIFY(!opened);
+    }
+    QCOMPARE(codes.contains(u"EUR"_qs), read);
+    QVERIFY(!codes.contains(u"XAU"_qs));
 }
 
 void TestRegionalText::currencyText_data()
@@ -647,6 +752,14 @@ void TestRegionalText::qtHasLocale_data()
     QTest::newRow("territory qt lacks for it") << "aa_DJ" << false;
     QTest::newRow("script qt lacks") << "be_BY.UTF-8@latin" << false;
     QTest::newRow("tatar latin") << "tt_RU.UTF-8@iqtelif" << false;
+    // Qt holds these languages with a stand-in of no language's own.
+    QTest::newRow("stand-in aragonese") << "an_ES.UTF-8" << false;
+    QTest::newRow("stand-in occitan latin-1") << "oc_FR" << false;
+    QTest::newRow("stand-in silesian") << "szl_PL.UTF-8" << false;
+    QTest::newRow("stand-in walloon euro modifier") << "wa_BE@euro" << false;
+    QTest::newRow("stand-in chuvash") << "cv_RU.UTF-8" << false;
+    // Qt's own data, though it is laid out as the stand-in is.
+    QTest::newRow("own data like the stand-in") << "mn_MN.UTF-8" << true;
 }
 
 void TestRegionalText::qtHasLocale()
@@ -762,6 +875,11 @@ void TestRegionalText::cLibraryReadNumber_data()
     QTest::newRow("crh amount") << "crh_UA.UTF-8" << "59.70 ₴" << OptionalDouble(59.7);
     QTest::newRow("crh number") << "crh_UA.UTF-8" << "59,7" << OptionalDouble(59.7);
     QTest::newRow("crh grouped number") << "crh_UA.UTF-8" << "1.234,5" << OptionalDouble(1234.5);
+    // Where Qt's stand-in read "1,234" as 1234 and refused "12,5".
+    QTest::newRow("oc decimal comma") << "oc_FR.utf8" << "12,5" << OptionalDouble(12.5);
+    QTest::newRow("oc comma is no group") << "oc_FR.utf8" << "1,234" << OptionalDouble(1.234);
+    QTest::newRow("wa grouped") << "wa_BE@euro" << "1.234,5" << OptionalDouble(1234.5);
+    QTest::newRow("szl amount") << "szl_PL.UTF-8" << "1 234,50 zł" << OptionalDouble(1234.5);
     // clang-format on
 }
 

@@ -292,6 +292,8 @@ private slots:
     void costLinesKeepNames();
     void amountsStayWhole_data();
     void amountsStayWhole();
+    void captionHoldsThePrice_data();
+    void captionHoldsThePrice();
     void resultsShareOneSize_data();
     void resultsShareOneSize();
     void longNamesShortenedAlike_data();
@@ -416,6 +418,74 @@ void TestFeeDesktops::amountsStayWhole()
         CheckDrawn(*result);
         QCOMPARE(result->shownText(), result->text());
     }
+}
+
+void TestFeeDesktops::captionHoldsThePrice_data()
+{
+    QTest::addColumn<DesktopSetUp>("setUp");
+    QTest::addColumn<QString>("locale");
+    // A symbol behind the amount, one written right to left, the C library's layout, and the
+    // longest of them, MOP$ behind the amount.
+    const char *const locales[] = {"en_US.UTF-8", "de_DE.UTF-8", "ar_EG.UTF-8", "ber_DZ",
+                                   "pt_MO.UTF-8"};
+    for (const DesktopSetUp &setUp : DesktopSetUps()) {
+        if (setUp.scheme != &StandardScheme)
+            continue; // colours do not move a line
+        for (const char *locale : locales)
+            QTest::newRow(SetUpTag(setUp) + ", " + locale) << setUp << QString::fromLatin1(locale);
+    }
+}
+
+// The caption is the monthly fee in the user's money, as a month's total shows it. It shows
+// whole and reads left to right, the amount first; it takes the fixed texts' size where it fits
+// there and a smaller one of its own where not, and the fixed texts keep theirs whatever the
+// currency.
+void TestFeeDesktops::captionHoldsThePrice()
+{
+    QFETCH(DesktopSetUp, setUp);
+    QFETCH(QString, locale);
+    const DesktopLook look(setUp);
+    QVERIFY2(look.fontFound(), setUp.family);
+
+    Form1 form(FormatFromPosixName(locale));
+    form.show();
+    QTest::mouseClick(Child(form, "Option1"), Qt::LeftButton);
+    QTest::mouseClick(Child(form, "Command1"), Qt::LeftButton);
+    auto *caption = static_cast<ResultLabel *>(Child<QLabel>(form, "Label1"));
+    const QString amount = Child<QLabel>(form, "TotalFee")->text();
+    QCOMPARE(caption->text(), QStringLiteral("(") + amount + QStringLiteral(" per month)"));
+    if (locale == u"en_US.UTF-8")
+        QCOMPARE(caption->text(), "($9.95 per month)");
+
+    Form1 plain(US);
+    for (const char *name : {"Label2", "Label3", "Label6", "Frame1", "Option1", "Command1"})
+        QCOMPARE(Child(form, name)->font(), Child(plain, name)->font());
+    const QFont fixed = Child(plain, "Label2")->font();
+    const qreal points = caption->font().pointSizeF();
+    QVERIFY(points <= fixed.pointSizeF());
+    QVERIFY(caption->fitsWhole(caption->font()) || points <= FloorPoints);
+    if (caption->fitsWhole(fixed))
+        QCOMPARE(points, fixed.pointSizeF());
+    CheckDrawn(*caption);
+    qInfo("caption at %g pt, fixed texts at %g pt", points, fixed.pointSizeF());
+
+    // Selected, the amount shows left of the words: an Arabic symbol first in the text would
+    // otherwise turn the line around.
+    const QRgb highlight = caption->palette().color(QPalette::Highlight).rgb();
+    auto selectedFrom = [&](qsizetype start, qsizetype length) {
+        caption->setSelection(int(start), int(length));
+        const QImage picture = DrawnLarge(*caption);
+        for (int x = 0; x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (picture.pixel(x, y) == highlight)
+                    return x;
+        return -1;
+    };
+    const int amountAt = selectedFrom(1, amount.size());
+    const int wordsAt = selectedFrom(amount.size() + 2, QStringLiteral("per month)").size());
+    QVERIFY2(
+        amountAt >= 0 && amountAt < wordsAt,
+        qPrintable(QStringLiteral("amount from %1, words from %2").arg(amountAt).arg(wordsAt)));
 }
 
 void TestFeeDesktops::resultsShareOneSize_data()

@@ -715,7 +715,9 @@ void SessionPlatformTest::looksForTheXDisplay()
     std::unique_ptr<SilentServer> silent;
     QString number;
     if (server == u"none") {
-        number = UnservedXDisplay().mid(1);
+        silent = SilentServer::XUnserved();
+        QVERIFY(silent);
+        number = silent->display.mid(1);
     } else if (server == u"unix") {
         silent = SilentServer::XOnUnixSocket();
         QVERIFY(silent);
@@ -1062,7 +1064,9 @@ void SessionPlatformTest::endsWithoutDisplay()
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-none"));
     QString display;
     if (x.startsWith(u"unserved")) {
-        display = UnservedXDisplay();
+        xServer = SilentServer::XUnserved();
+        QVERIFY(xServer);
+        display = xServer->display;
         if (x.endsWith(u"unix:"))
             display.prepend(QStringLiteral("unix"));
     } else if (!x.isNull()) {
