@@ -167,6 +167,7 @@ public:
                 }
                 if (waits[0].revents)
                     break; // the object is ending
+                const std::size_t polled = accepted.size();
                 for (std::size_t i = 0; i < sockets.size(); ++i) {
                     if (!waits[1 + i].revents)
                         continue;
@@ -176,7 +177,7 @@ public:
                         replied.push_back(false);
                     }
                 }
-                for (std::size_t i = 0; i < replied.size(); ++i) {
+                for (std::size_t i = 0; i < polled; ++i) {
                     if (!waits[1 + sockets.size() + i].revents)
                         continue;
                     char request[64];
