@@ -138,8 +138,7 @@ bool AwaitSocket(int fd, short events, Deadline deadline)
 bool RoundTrip(wl_display *display, Deadline deadline)
 {
     static const wl_callback_listener doneListener = {
-        .done = [](void *data, wl_callback *,
-                   std::uint32_t) { *static_cast<bool *>(data) = true; },
+        .done = [](void *data, wl_callback *, std::uint32_t) { *static_cast<bool *>(data) = true; },
     };
     bool done = false;
     wl_callback *callback = wl_display_sync(display);

@@ -717,7 +717,7 @@ void SessionPlatformTest::looksForTheXDisplay()
     QFETCH(QString, form);
     QFETCH(bool, found);
     QFETCH(bool, held);
-    std::unique_ptr<SilentServer> fake = server == u"none" ? SilentServer::XUnserved()
+    std::unique_ptr<SilentServer> fake = server == u"none"   ? SilentServer::XUnserved()
                                          : server == u"unix" ? SilentServer::XOnUnixSocket()
                                                              : SilentServer::XOverTcp();
     QVERIFY(fake);
