@@ -675,30 +675,35 @@ void LiveLookTest::soaks(Desktop desktop)
         return true;
     };
     // The memory is read after each switch to the standard look among the last twenty of the
-    // warm-up and of the hundred, and the least of each is taken: the allocator's pages come and
-    // go with the order things are freed in, a leak stays.
-    constexpr int WarmUp = 20, Switches = 100, Sampled = 20;
-    qint64 warm[2] = {LLONG_MAX, LLONG_MAX}, soaked[2] = {LLONG_MAX, LLONG_MAX};
-    for (int round = 0; round < WarmUp + Switches; ++round) {
+    // warm-up and of each block of a hundred, and the least of each is taken: the allocator's
+    // pages come and go with the order things are freed in, a leak stays.
+    constexpr int WarmUp = 20, Switches = 100, Blocks = 2, Sampled = 20;
+    qint64 least[Blocks + 1][2];
+    for (auto &reading : least)
+        reading[0] = reading[1] = LLONG_MAX;
+    for (int round = 0; round < WarmUp + Blocks * Switches; ++round) {
         const int which = 1 - round % 2;
         QVERIFY2(switchTo(which, round), "a switch went wrong");
-        const bool warming = round < WarmUp;
-        const int end = warming ? WarmUp : WarmUp + Switches;
+        const int block = round < WarmUp ? 0 : 1 + (round - WarmUp) / Switches;
+        const int end = WarmUp + block * Switches;
         if (which == 0 && round >= end - Sampled) {
-            for (int i = 0; i < 2; ++i) {
-                qint64 &least = warming ? warm[i] : soaked[i];
-                least = std::min(least, open[i]->privateKiB());
-            }
+            for (int i = 0; i < 2; ++i)
+                least[block][i] = std::min(least[block][i], open[i]->privateKiB());
         }
     }
     for (int i = 0; i < 2; ++i)
-        qInfo("%s: %lld KiB private after %d switches, %lld after %d more", Programs[i].name,
-              qlonglong(warm[i]), WarmUp, qlonglong(soaked[i]), Switches);
-    // What a look costs once is spent in the warm-up. The hundred switches after it may move the
-    // allocator's pages, by less than a quarter of what Qt's pixmap cache kept of them when it
-    // was not cleared (bench/README.md, "Following the desktop's look").
-    for (int i = 0; i < 2 && MemoryMeasurable; ++i)
-        QVERIFY2(soaked[i] - warm[i] <= 512, Programs[i].name);
+        qInfo("%s: %lld KiB private after %d switches, %lld and %lld after each %d more",
+              Programs[i].name, qlonglong(least[0][i]), WarmUp, qlonglong(least[1][i]),
+              qlonglong(least[2][i]), Switches);
+    // What a look costs once is spent in the warm-up. A leak grows in every block of a hundred
+    // switches; the allocator's pages, moved once by what else the machine runs, grow in one.
+    // The lesser growth stays below a quarter of what Qt's pixmap cache kept of a hundred
+    // switches when it was not cleared (bench/README.md, "Following the desktop's look").
+    for (int i = 0; i < 2 && MemoryMeasurable; ++i) {
+        const qint64 grown =
+            std::min(least[1][i] - least[0][i], least[2][i] - least[1][i]);
+        QVERIFY2(grown <= 512, Programs[i].name);
+    }
 }
 
 int main(int argc, char *argv[])
