@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,11 +68,12 @@ public:
     // An X display on a Unix socket, as a local one: /tmp/.X11-unix/XN and the abstract socket of
     // that name, which libxcb tries first, both held by this server, so that no X server of the
     // machine takes the number meanwhile.
-    static std::unique_ptr<SilentServer> XOnUnixSocket()
+    // With a number, that number alone.
+    static std::unique_ptr<SilentServer> XOnUnixSocket(int only = 0)
     {
         auto server = std::unique_ptr<SilentServer>(new SilentServer);
         mkdir("/tmp/.X11-unix", 01777);
-        for (int number = 87; number < 1000; ++number) {
+        for (int number = only ? only : 87; number < (only ? only + 1 : 1000); ++number) {
             const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
             const int abstract = Listen(QByteArray(1, '\0') + QFile::encodeName(path));
             if (abstract < 0)
@@ -126,10 +128,42 @@ private:
     QString path;
 };
 
-// An X display number that no server serves: neither its socket file nor its abstract socket is
-// there (taken for a moment to be sure, and let go).
-inline QString UnservedXDisplay()
+// An X display number that no server serves, and none takes while the object lives: its lock
+// file is held with this process's id, as a running X server holds its own, so that an X server
+// starting meanwhile (another test's, or the machine's) passes the number by; neither its socket
+// file nor its abstract socket is there (taken for a moment to be sure, and let go).
+class UnservedXDisplay
 {
-    const std::unique_ptr<SilentServer> server = SilentServer::XOnUnixSocket();
-    return server ? server->display : QString();
-}
+public:
+    UnservedXDisplay(const UnservedXDisplay &) = delete;
+    UnservedXDisplay &operator=(const UnservedXDisplay &) = delete;
+    ~UnservedXDisplay() { unlink(QFile::encodeName(lock).constData()); }
+
+    static std::unique_ptr<UnservedXDisplay> Reserve()
+    {
+        for (int number = 87; number < 1000; ++number) {
+            const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
+            const int fd = open(QFile::encodeName(lock).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+            if (fd < 0)
+                continue;
+            // The X servers' own form: the process id in ten columns and a newline.
+            const QByteArray pid = QByteArray::number(qint64(getpid())).rightJustified(10) + '\n';
+            const bool written = write(fd, pid.constData(), size_t(pid.size())) == pid.size();
+            close(fd);
+            auto reserved = std::unique_ptr<UnservedXDisplay>(new UnservedXDisplay);
+            reserved->lock = lock;
+            if (written && SilentServer::XOnUnixSocket(number)) {
+                reserved->display = QStringLiteral(":%1").arg(number);
+                return reserved;
+            }
+        }
+        return nullptr;
+    }
+
+    QString display; // for DISPLAY
+
+private:
+    UnservedXDisplay() = default;
+    QString lock;
+};
