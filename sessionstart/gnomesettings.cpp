@@ -1,11 +1,19 @@
 #include "gnomesettings.h"
 
+#include "desktoplook.h"
+
 #include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QStringList>
 
 #include <dbus/dbus.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -240,6 +248,71 @@ std::optional<GnomeSettings> ReadGnomeSettings()
     return settings;
 }
 
+// The portal's changes as they come, and once what it holds now: what changed since the start's
+// reading is told by no signal.
+class PortalListener : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Changed = std::function<void(const QString &, const QString &, const QVariant &)>;
+
+    PortalListener(Changed changed, QObject *owner) : QObject(owner), changed(std::move(changed))
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        // The values come with the signal: taken only from the portal's own connection, which
+        // QtDBus follows by its name. QtDBus 6.4 takes the slot by name.
+        bus.connect(QLatin1StringView(PortalService), QLatin1StringView(PortalPath),
+                    QLatin1StringView(PortalSettings), QStringLiteral("SettingChanged"), this,
+                    SLOT(settingChanged(QString, QString, QDBusVariant)));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QLatin1StringView(PortalService), QLatin1StringView(PortalPath),
+            QLatin1StringView(PortalSettings), QStringLiteral("ReadAll"));
+        call << QStringList{QStringLiteral("org.gnome.desktop.interface"),
+                            QStringLiteral("org.gnome.desktop.a11y.interface"),
+                            QStringLiteral("org.freedesktop.appearance")};
+        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, PortalTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher *answer) {
+                    answer->deleteLater();
+                    const QDBusMessage reply = answer->reply();
+                    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                        return;
+                    readAll(reply.arguments().constFirst());
+                });
+    }
+
+private Q_SLOTS:
+    void settingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value)
+    {
+        changed(nameSpace, key, value.variant());
+    }
+
+private:
+    // ReadAll's a{sa{sv}}, each value told as a change.
+    void readAll(const QVariant &answer)
+    {
+        if (answer.userType() != qMetaTypeId<QDBusArgument>())
+            return;
+        const QDBusArgument argument = answer.value<QDBusArgument>();
+        if (argument.currentSignature() != u"a{sa{sv}}")
+            return;
+        argument.beginMap();
+        while (!argument.atEnd()) {
+            QString nameSpace;
+            QVariantMap values;
+            argument.beginMapEntry();
+            argument >> nameSpace >> values;
+            argument.endMapEntry();
+            for (auto value = values.cbegin(); value != values.cend(); ++value)
+                changed(nameSpace, value.key(), value.value());
+        }
+        argument.endMap();
+    }
+
+    Changed changed;
+};
+
 } // namespace
 
 bool IsGnomeDesktop(const char *currentDesktop)
@@ -254,30 +327,40 @@ bool IsGnomeDesktop(const char *currentDesktop)
 bool ThemeIsAsked(int argc, const char *const *argv, const char *platformTheme,
                   const char *currentDesktop)
 {
-    if (platformTheme && *platformTheme)
-        return true;
-    for (int i = 1; i + 1 < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "-platformtheme" || argument == "--platformtheme")
-            return true;
-    }
-    return !IsGnomeDesktop(currentDesktop);
+    return ThemeIsNamed(argc, argv, platformTheme) || !IsGnomeDesktop(currentDesktop);
 }
 
 GnomeSettings SettingsOfNamespaces(const QMap<QString, QVariantMap> &namespaces)
 {
-    const QVariantMap interface = namespaces.value(QStringLiteral("org.gnome.desktop.interface"));
     GnomeSettings settings;
-    settings.fontName = interface.value(QStringLiteral("font-name")).toString();
-    settings.colorScheme = interface.value(QStringLiteral("color-scheme")).toString();
-    settings.gtkTheme = interface.value(QStringLiteral("gtk-theme")).toString();
-    const QVariant appearance = namespaces.value(QStringLiteral("org.freedesktop.appearance"))
-                                    .value(QStringLiteral("color-scheme"));
-    settings.prefersDark = appearance.isValid() && appearance.toUInt() == 1;
-    settings.highContrast = namespaces.value(QStringLiteral("org.gnome.desktop.a11y.interface"))
-                                .value(QStringLiteral("high-contrast"))
-                                .toBool();
+    for (auto space = namespaces.cbegin(); space != namespaces.cend(); ++space) {
+        for (auto key = space->cbegin(); key != space->cend(); ++key)
+            ChangeSetting(settings, space.key(), key.key(), key.value());
+    }
     return settings;
+}
+
+bool ChangeSetting(GnomeSettings &settings, const QString &nameSpace, const QString &key,
+                   const QVariant &value)
+{
+    if (nameSpace == u"org.gnome.desktop.interface") {
+        QString *text = key == u"font-name"      ? &settings.fontName
+                        : key == u"color-scheme" ? &settings.colorScheme
+                        : key == u"gtk-theme"    ? &settings.gtkTheme
+                                                 : nullptr;
+        if (text)
+            *text = value.toString();
+        return text;
+    }
+    if (nameSpace == u"org.freedesktop.appearance" && key == u"color-scheme") {
+        settings.prefersDark = value.toUInt() == 1;
+        return true;
+    }
+    if (nameSpace == u"org.gnome.desktop.a11y.interface" && key == u"high-contrast") {
+        settings.highContrast = value.toBool();
+        return true;
+    }
+    return false;
 }
 
 GnomeStyle StyleOf(const GnomeSettings &settings)
@@ -305,9 +388,11 @@ std::optional<QFont> FontOfDescription(const QString &description, const QFont &
             size.chop(2);
         bool isNumber = false;
         const double value = size.toDouble(&isNumber);
-        if (isNumber && value > 0) {
+        if (isNumber) {
+            if (!SizeIsOffered(pixels ? value * PointsPerPixel : value))
+                return std::nullopt;
             if (pixels)
-                font.setPixelSize(qMax(1, qRound(value)));
+                font.setPixelSize(qRound(value));
             else
                 font.setPointSizeF(value);
             sized = true;
@@ -387,6 +472,7 @@ GnomeSettingsReading::GnomeSettingsReading(int argc, char **argv)
     // Qt's own "gnome" theme. Not aware of the desktop, Qt takes the theme it takes on X11 alone;
     // the font and the colours, all these windows take from a theme, come from GNOME's settings.
     QGuiApplication::setDesktopSettingsAware(false);
+    takingLook = true;
     // Asked beside Qt's start rather than once the application object is there, so that the
     // first content comes sooner under GNOME (bench/README.md, "Each device"). libdbus waits
     // without end for a bus that takes the connection and never speaks, in its authentication
@@ -398,14 +484,32 @@ void GnomeSettingsReading::follow()
 {
     if (!reading)
         return;
-    const std::optional<GnomeSettings> settings = reading->take();
+    settings = reading->take();
     reading.reset();
-    if (!settings)
-        return;
-    if (const std::optional<QFont> font =
-            FontOfDescription(settings->fontName, QApplication::font()))
-        QApplication::setFont(*font);
-    const GnomeStyle style = StyleOf(*settings);
-    if (style != GnomeStyle::Light)
-        QApplication::setPalette(PaletteOf(style, QApplication::palette()));
+    ownFont = QApplication::font();
+    ownPalette = QApplication::palette();
+    if (settings)
+        apply();
 }
+
+void GnomeSettingsReading::apply()
+{
+    ApplyLook(FontOfDescription(settings->fontName, ownFont).value_or(ownFont),
+              PaletteOf(StyleOf(*settings), ownPalette));
+}
+
+void GnomeSettingsReading::keepFollowing()
+{
+    if (!takingLook)
+        return;
+    if (!settings)
+        settings.emplace();
+    new PortalListener(
+        [this](const QString &nameSpace, const QString &key, const QVariant &value) {
+            if (ChangeSetting(*settings, nameSpace, key, value))
+                apply();
+        },
+        qApp);
+}
+
+#include "gnomesettings.moc"

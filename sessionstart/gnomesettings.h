@@ -37,11 +37,16 @@ bool ThemeIsAsked(int argc, const char *const *argv, const char *platformTheme,
 // The settings in the portal's answer to ReadAll, by namespace and key.
 GnomeSettings SettingsOfNamespaces(const QMap<QString, QVariantMap> &namespaces);
 
+// One key's new value, as the portal's SettingChanged gives it: false where it is none of the
+// settings' keys.
+bool ChangeSetting(GnomeSettings &settings, const QString &nameSpace, const QString &key,
+                   const QVariant &value);
+
 GnomeStyle StyleOf(const GnomeSettings &settings);
 
 // The font a Pango font description names ("Cantarell 11", "Noto Sans Bold Italic 10",
 // "Sans 12px"), over `base` for what it leaves out; nullopt when it names neither a family nor a
-// size.
+// size, or a size no desktop offers ("Sans 0.3", "Sans inf").
 std::optional<QFont> FontOfDescription(const QString &description, const QFont &base);
 
 // The application's palette in the style: Qt's own light one (`standard`) in GNOME's default
@@ -63,6 +68,20 @@ public:
     // Where no portal answered within the bound, Qt's own font and colours stay.
     void follow();
 
+    // Whether the look is GNOME's, read from the portal, rather than a theme's of Qt's.
+    bool takesLook() const { return takingLook; }
+
+    // Once the window is up: each change the portal tells of from here on is applied as it comes,
+    // by a listener that is the application's child.
+    void keepFollowing();
+
 private:
+    void apply();
+
+    bool takingLook = false;
     std::optional<BoundedAnswer<GnomeSettings>> reading;
+    std::optional<GnomeSettings> settings;
+    // Qt's own, for what GNOME's settings leave to it.
+    QFont ownFont;
+    QPalette ownPalette;
 };

@@ -1,5 +1,6 @@
 #include "sessionstart.h"
 
+#include "desktoplook.h"
 #include "gnomesettings.h"
 #include "qttranslation.h"
 #include "sessionplatform.h"
@@ -12,6 +13,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <locale.h>
+#include <cstdlib>
 #include <malloc.h>
 #include <chrono>
 #include <thread>
@@ -46,6 +48,10 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     SessionChoice session = ChooseSessionPlatform(argc, argv);
     if (session.platform == SessionPlatform::NoDisplay)
         return 1;
+    // Before QApplication, which takes -platformtheme out of the arguments.
+    const bool kde = QtTakesKdeTheme(argc, argv, std::getenv("QT_QPA_PLATFORMTHEME"),
+                                     std::getenv("XDG_CURRENT_DESKTOP"),
+                                     std::getenv("KDE_SESSION_VERSION"));
     GnomeSettingsReading gnome(argc, argv);
     std::thread fonts(ReadFontConfiguration);
     QApplication app(argc, argv);
@@ -55,6 +61,9 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     InstallQtTranslation(QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     // Joined before the window's first text: from here on only this thread uses fontconfig.
     fonts.join();
+    // A theme's font (kdeglobals, GTK's) in a size no desktop offers is no one's choice.
+    if (!SizeIsOffered(QApplication::font()))
+        QApplication::setFont(QtOwnFont());
     // The window fits its texts to the application's font as it is built.
     gnome.follow();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(names.desktopFile));
@@ -65,8 +74,15 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     // moment goes back to the system, where the allocator would otherwise keep it. Both figures:
     // bench/README.md, "Each device".
     const QString icon = QString::fromLatin1(names.icon);
-    QTimer::singleShot(AfterFirstFrame, window.get(), [&window, icon] {
+    // The desktop's look is followed from then on too: listening costs a few round trips to
+    // the bus.
+    QTimer::singleShot(AfterFirstFrame, window.get(), [&window, &gnome, &app, icon, kde] {
         window->setWindowIcon(ProgramIcon(icon));
+        if ((gnome.takesLook() || kde) && SessionBusAnswers()) {
+            gnome.keepFollowing();
+            if (kde)
+                FollowKde(&app);
+        }
         malloc_trim(0);
     });
     return app.exec();

@@ -32,6 +32,8 @@ public:
             close(fd);
         if (!path.isEmpty())
             unlink(QFile::encodeName(path).constData());
+        if (number > 0)
+            unlink(LockPath(number).constData());
     }
 
     // An X display on TCP, as a forwarded one: DISPLAY=localhost:N, port 6000 + N, a number whose
@@ -40,11 +42,14 @@ public:
     {
         auto server = std::unique_ptr<SilentServer>(new SilentServer);
         for (int number = 10; number < 100; ++number) {
+            if (!server->lock(number))
+                continue;
             const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
             const int abstract = Listen(QByteArray(1, '\0') + QFile::encodeName(path));
             if (abstract < 0 || QFile::exists(path)) {
                 if (abstract >= 0)
                     close(abstract);
+                server->unlock();
                 continue;
             }
             close(abstract);
@@ -57,10 +62,10 @@ public:
                 && listen(fd, 16) == 0) {
                 server->sockets.push_back(fd);
                 server->display = QStringLiteral("localhost:%1").arg(number);
-                server->number = number;
                 return server;
             }
             close(fd);
+            server->unlock();
         }
         return nullptr;
     }
@@ -68,25 +73,52 @@ public:
     // An X display on a Unix socket, as a local one: /tmp/.X11-unix/XN and the abstract socket of
     // that name, which libxcb tries first, both held by this server, so that no X server of the
     // machine takes the number meanwhile.
-    // With a number, that number alone.
-    static std::unique_ptr<SilentServer> XOnUnixSocket(int only = 0)
+    static std::unique_ptr<SilentServer> XOnUnixSocket()
     {
         auto server = std::unique_ptr<SilentServer>(new SilentServer);
         mkdir("/tmp/.X11-unix", 01777);
-        for (int number = only ? only : 87; number < (only ? only + 1 : 1000); ++number) {
+        for (int number = 87; number < 1000; ++number) {
+            if (!server->lock(number))
+                continue;
             const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
             const int abstract = Listen(QByteArray(1, '\0') + QFile::encodeName(path));
-            if (abstract < 0)
+            if (abstract < 0) {
+                server->unlock();
                 continue;
+            }
             const int named = Listen(QFile::encodeName(path));
             if (named < 0) {
                 close(abstract);
+                server->unlock();
                 continue;
             }
             server->sockets = {abstract, named};
             server->path = path;
             server->display = QStringLiteral(":%1").arg(number);
             return server;
+        }
+        return nullptr;
+    }
+
+    // An X display number that no server serves, for as long as the object lives: no socket
+    // file, and its abstract socket bound but not listening, so that a connection is refused and
+    // no X server takes the number meanwhile.
+    static std::unique_ptr<SilentServer> XUnserved()
+    {
+        auto server = std::unique_ptr<SilentServer>(new SilentServer);
+        for (int number = 87; number < 1000; ++number) {
+            if (!server->lock(number))
+                continue;
+            const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            const int abstract = Bind(QByteArray(1, '\0') + QFile::encodeName(path), false);
+            if (abstract >= 0 && !QFile::exists(path)) {
+                server->sockets = {abstract};
+                server->display = QStringLiteral(":%1").arg(number);
+                return server;
+            }
+            if (abstract >= 0)
+                close(abstract);
+            server->unlock();
         }
         return nullptr;
     }
@@ -104,12 +136,41 @@ public:
     }
 
     QString display; // for DISPLAY
-    int number = 0; // the display's number, over TCP
+    int number = 0; // the X display's number
 
 private:
     SilentServer() = default;
 
-    static int Listen(const QByteArray &name)
+    static QByteArray LockPath(int number)
+    {
+        return QByteArrayLiteral("/tmp/.X") + QByteArray::number(number) + "-lock";
+    }
+
+    // The number held as an X server holds it, by a lock file naming this process: xvfb-run -a
+    // picks its number by the lock files alone (Xvfb -displayfd by the sockets).
+    bool lock(int display)
+    {
+        const int fd = open(LockPath(display).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                            0444);
+        if (fd < 0)
+            return false;
+        const QByteArray pid = QByteArray::number(getpid()).rightJustified(10, ' ') + '\n';
+        const bool written = write(fd, pid.constData(), pid.size()) == pid.size();
+        close(fd);
+        number = display;
+        if (!written)
+            unlock();
+        return written;
+    }
+    void unlock()
+    {
+        unlink(LockPath(number).constData());
+        number = 0;
+    }
+
+    static int Listen(const QByteArray &name) { return Bind(name, true); }
+
+    static int Bind(const QByteArray &name, bool listening)
     {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -118,7 +179,8 @@ private:
         std::copy(name.begin(), name.end(), address.sun_path);
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + name.size());
-        if (bind(fd, reinterpret_cast<sockaddr *>(&address), length) == 0 && listen(fd, 16) == 0)
+        if (bind(fd, reinterpret_cast<sockaddr *>(&address), length) == 0
+            && (!listening || listen(fd, 16) == 0))
             return fd;
         close(fd);
         return -1;
@@ -126,44 +188,4 @@ private:
 
     std::vector<int> sockets;
     QString path;
-};
-
-// An X display number that no server serves, and none takes while the object lives: its lock
-// file is held with this process's id, as a running X server holds its own, so that an X server
-// starting meanwhile (another test's, or the machine's) passes the number by; neither its socket
-// file nor its abstract socket is there (taken for a moment to be sure, and let go).
-class UnservedXDisplay
-{
-public:
-    UnservedXDisplay(const UnservedXDisplay &) = delete;
-    UnservedXDisplay &operator=(const UnservedXDisplay &) = delete;
-    ~UnservedXDisplay() { unlink(QFile::encodeName(lock).constData()); }
-
-    static std::unique_ptr<UnservedXDisplay> Reserve()
-    {
-        for (int number = 87; number < 1000; ++number) {
-            const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(number);
-            const int fd = open(QFile::encodeName(lock).constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
-            if (fd < 0)
-                continue;
-            // The X servers' own form: the process id in ten columns and a newline.
-            const QByteArray pid = QByteArray::number(qint64(getpid())).rightJustified(10) + '\n';
-            const bool written = write(fd, pid.constData(), size_t(pid.size())) == pid.size();
-            close(fd);
-            auto reserved = std::unique_ptr<UnservedXDisplay>(new UnservedXDisplay);
-            reserved->lock = lock;
-            if (written && SilentServer::XOnUnixSocket(number)) {
-                reserved->display = QStringLiteral(":%1").arg(number);
-                return reserved;
-            }
-        }
-        return nullptr;
-    }
-
-    QString display; // for DISPLAY
-
-private:
-    UnservedXDisplay() = default;
-    QString lock;
 };

@@ -4,6 +4,7 @@
 // which theme they load. "probe" as the first argument makes this program the start itself,
 // with a window that reports the font and theme it got.
 #include "desktopsetups.h"
+#include "desktoplook.h"
 #include "gnomesettings.h"
 #include "nowarnings.h"
 #include "screenshots.h"
@@ -152,12 +153,16 @@ private slots:
     void paletteStandsOut();
     void boundsTheBus_data();
     void boundsTheBus();
+    void followsKdeWhereQtTakesItsTheme_data();
+    void followsKdeWhereQtTakesItsTheme();
 
     // In the session of with_gnome_session.sh.
     void takesGnomeFont_data();
     void takesGnomeFont();
     void followsGnomeStyle_data();
     void followsGnomeStyle();
+    void refusesFontSizes_data();
+    void refusesFontSizes();
 };
 
 void GnomeSettingsTest::readsFontDescription_data()
@@ -217,6 +222,18 @@ void GnomeSettingsTest::readsFontDescription_data()
                             << unstretched;
     QTest::newRow("style alone") << "Bold" << false << base << 0.0 << 0 << normal << upright
                                  << unstretched;
+    // The sizes desktops offer, from 4 to 144 points; what lies outside is refused whole.
+    QTest::newRow("4 points") << "Sans 4" << true << QStringList{"Sans"} << 4.0 << 0 << normal
+                              << upright << unstretched;
+    QTest::newRow("144 points") << "Sans 144" << true << QStringList{"Sans"} << 144.0 << 0
+                                << normal << upright << unstretched;
+    QTest::newRow("6 pixels") << "Sans 6px" << true << QStringList{"Sans"} << 0.0 << 6 << normal
+                              << upright << unstretched;
+    for (const char *hostile : {"Sans 0.3", "Sans 0.1", "Sans 1e-300", "Sans 3.9", "Sans 0",
+                                "Sans -5", "Sans 145", "Sans inf", "Sans nan", "Sans 1e308",
+                                "Sans 2e9", "Sans 5px", "Sans 1e10px", "Sans 193px"})
+        QTest::addRow("refused: %s", hostile)
+            << hostile << false << base << 0.0 << 0 << normal << upright << unstretched;
 }
 
 void GnomeSettingsTest::readsFontDescription()
@@ -403,6 +420,58 @@ void GnomeSettingsTest::paletteStandsOut()
     const bool dark = style != GnomeStyle::HighContrast;
     QCOMPARE(Luminance(palette.color(QPalette::Window)) < 0.2, dark);
     QCOMPARE(Luminance(palette.color(QPalette::Base)) < 0.2, dark);
+}
+
+void GnomeSettingsTest::followsKdeWhereQtTakesItsTheme_data()
+{
+    QTest::addColumn<QString>("platformTheme"); // QT_QPA_PLATFORMTHEME; empty: unset
+    QTest::addColumn<QString>("currentDesktop"); // XDG_CURRENT_DESKTOP; empty: unset
+    QTest::addColumn<QString>("version"); // KDE_SESSION_VERSION; empty: unset
+    QTest::addColumn<bool>("follows");
+
+    QTest::newRow("Plasma 5") << ""
+                              << "KDE"
+                              << "5" << true;
+    QTest::newRow("Plasma 6") << ""
+                              << "KDE"
+                              << "6" << true;
+    QTest::newRow("kde in lower case") << ""
+                                       << "kde"
+                                       << "5" << true;
+    // Qt takes its KDE theme only where the whole name is KDE's.
+    QTest::newRow("KDE among others") << ""
+                                      << "KDE:plasma"
+                                      << "5" << false;
+    QTest::newRow("no session version") << ""
+                                        << "KDE"
+                                        << "" << false;
+    QTest::newRow("KDE 4") << ""
+                           << "KDE"
+                           << "4" << false;
+    QTest::newRow("a theme named") << "gtk3"
+                                   << "KDE"
+                                   << "5" << false;
+    QTest::newRow("GNOME") << ""
+                           << "GNOME"
+                           << "5" << false;
+}
+
+void GnomeSettingsTest::followsKdeWhereQtTakesItsTheme()
+{
+    QFETCH(QString, platformTheme);
+    QFETCH(QString, currentDesktop);
+    QFETCH(QString, version);
+    QFETCH(bool, follows);
+
+    const char *argv[] = {"program"};
+    const QByteArray theme = platformTheme.toUtf8(), desktop = currentDesktop.toUtf8(),
+                     session = version.toUtf8();
+    const auto orNull = [](const QString &text, const QByteArray &bytes) {
+        return text.isEmpty() ? nullptr : bytes.constData();
+    };
+    QCOMPARE(QtTakesKdeTheme(1, argv, orNull(platformTheme, theme),
+                             orNull(currentDesktop, desktop), orNull(version, session)),
+             follows);
 }
 
 void GnomeSettingsTest::boundsTheBus_data()
@@ -594,6 +663,42 @@ void GnomeSettingsTest::followsGnomeStyle()
         if (look == u"high contrast dark")
             QCOMPARE(window, QColor(Qt::black));
     }
+}
+
+void GnomeSettingsTest::refusesFontSizes_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("fontName");
+    for (const char *program : {"velmorathreckoner", "rostertally"}) {
+        for (const char *size : {"0.3", "0.1", "1e-300", "inf", "1e308", "2e9", "1e10px"})
+            QTest::addRow("%s, Sans %s", program, size)
+                << QString::fromLatin1(program) << QStringLiteral("Sans ") + size;
+    }
+}
+
+// A size no desktop offers, set in GNOME's own settings store: the window comes as it comes
+// where GNOME gives no font, in Qt's own.
+void GnomeSettingsTest::refusesFontSizes()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, fontName);
+
+    const QString path = QStringLiteral(PROGRAMS_DIR "/%1/%1").arg(program);
+    const auto firstFrame = [&path](const QString &desktop) {
+        Program started;
+        started.process.setProcessEnvironment(SessionEnvironment(desktop, {}));
+        started.process.start(path, {});
+        return started.process.waitForStarted() ? FirstFrame(started.process.processId())
+                                                : QImage();
+    };
+    QVERIFY2(SetGnomeSettings({QStringLiteral("org.gnome.desktop.interface font-name ")
+                               + fontName}),
+             "gsettings did not set GNOME's keys");
+    const QImage refused = firstFrame(QStringLiteral("GNOME"));
+    QVERIFY2(!refused.isNull(), "the window did not show");
+    const QImage own = firstFrame({});
+    QVERIFY(!own.isNull());
+    QVERIFY(refused == own);
 }
 
 int main(int argc, char *argv[])

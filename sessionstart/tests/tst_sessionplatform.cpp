@@ -713,12 +713,11 @@ void SessionPlatformTest::looksForTheXDisplay()
     QFETCH(bool, found);
     QFETCH(bool, held);
     std::unique_ptr<SilentServer> silent;
-    std::unique_ptr<UnservedXDisplay> unserved;
     QString number;
     if (server == u"none") {
-        unserved = UnservedXDisplay::Reserve();
-        QVERIFY(unserved);
-        number = unserved->display.mid(1);
+        silent = SilentServer::XUnserved();
+        QVERIFY(silent);
+        number = silent->display.mid(1);
     } else if (server == u"unix") {
         silent = SilentServer::XOnUnixSocket();
         QVERIFY(silent);
@@ -1061,14 +1060,13 @@ void SessionPlatformTest::endsWithoutDisplay()
     if (!qpaPlatform.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qpaPlatform);
     std::unique_ptr<SilentServer> xServer;
-    std::unique_ptr<UnservedXDisplay> unserved;
     if (wayland == u"none")
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-none"));
     QString display;
     if (x.startsWith(u"unserved")) {
-        unserved = UnservedXDisplay::Reserve();
-        QVERIFY(unserved);
-        display = unserved->display;
+        xServer = SilentServer::XUnserved();
+        QVERIFY(xServer);
+        display = xServer->display;
         if (x.endsWith(u"unix:"))
             display.prepend(QStringLiteral("unix"));
     } else if (!x.isNull()) {
