@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,60 @@ std::string NoDisplayMessage(const char *program, const SessionEnvironment &envi
 
 namespace {
 
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Every wait for a server of the session, on the start's own thread: until the socket is ready
+// for events, or the deadline. A hang-up or an error counts as ready; the read or the connect
+// that follows tells which.
+bool AwaitSocket(int fd, short events, Deadline deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd wait{.fd = fd, .events = events, .revents = 0};
+        const int ready = poll(&wait, 1, int(std::min<std::int64_t>(left.count(), 60000)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+// The answer to everything asked of the compositor so far (wl_display_roundtrip's), read in pieces
+// so that the wait ends at the deadline: a socket that takes the connection and never speaks
+// would hold the round trip without end.
+bool RoundTrip(wl_display *display, Deadline deadline)
+{
+    static const wl_callback_listener doneListener = {
+        .done = [](void *data, wl_callback *, std::uint32_t) { *static_cast<bool *>(data) = true; },
+    };
+    bool done = false;
+    wl_callback *callback = wl_display_sync(display);
+    wl_callback_add_listener(callback, &doneListener, &done);
+    const int fd = wl_display_get_fd(display);
+    bool failed = false;
+    while (!done && !failed) {
+        // Events already read are dispatched before anything more is read.
+        if (wl_display_prepare_read(display) != 0) {
+            failed = wl_display_dispatch_pending(display) < 0;
+            continue;
+        }
+        bool sent = wl_display_flush(display) >= 0;
+        while (!sent && errno == EAGAIN && AwaitSocket(fd, POLLOUT, deadline))
+            sent = wl_display_flush(display) >= 0;
+        if (!sent || !AwaitSocket(fd, POLLIN, deadline)) {
+            wl_display_cancel_read(display);
+            failed = true;
+            break;
+        }
+        failed = wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0;
+    }
+    wl_callback_destroy(callback);
+    return done;
+}
+
 struct Globals
 {
     bool serverSideDecorations = false;
@@ -128,8 +183,10 @@ struct OutputState
 
 } // namespace
 
-std::optional<CompositorAnswer> AskCompositor(const char *waylandDisplay)
+std::optional<CompositorAnswer> AskCompositor(const char *waylandDisplay,
+                                              std::chrono::milliseconds bound)
 {
+    const Deadline deadline = std::chrono::steady_clock::now() + bound;
     wl_display *display = wl_display_connect(waylandDisplay);
     if (!display)
         return std::nullopt;
@@ -149,7 +206,7 @@ std::optional<CompositorAnswer> AskCompositor(const char *waylandDisplay)
     wl_registry *registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, &globals);
     // The globals come before the answer to the round trip.
-    bool answered = wl_display_roundtrip(display) >= 0;
+    bool answered = RoundTrip(display, deadline);
     CompositorAnswer answer;
     answer.serverSideDecorations = globals.serverSideDecorations;
     if (answered && !answer.serverSideDecorations && !globals.outputs.empty()) {
@@ -179,7 +236,7 @@ std::optional<CompositorAnswer> AskCompositor(const char *waylandDisplay)
             wl_output_add_listener(output, &outputListener, &states[i]);
             outputs.push_back(output);
         }
-        answered = wl_display_roundtrip(display) >= 0;
+        answered = RoundTrip(display, deadline);
         for (wl_output *output : outputs)
             wl_output_destroy(output);
         for (const OutputState &state : states) {
@@ -236,12 +293,41 @@ namespace {
 
 // How long a connection to the loopback port may take to finish: at once, unless a firewall drops
 // it.
-constexpr int LoopbackConnectMs = 100;
+constexpr std::chrono::milliseconds LoopbackConnect{100};
+
+// The X connection's setup request: byte order 'l' (least significant byte first), protocol 11.0,
+// no authorization. Any reply (refused, accepted, or more authentication wanted) is an X server.
+constexpr unsigned char SetupRequest[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Whether the X server at the connected, non-blocking fd replies to the setup request by the
+// deadline.
+bool XServerReplies(int fd, Deadline deadline)
+{
+    std::size_t sent = 0;
+    while (sent < sizeof SetupRequest) {
+        const ssize_t n = send(fd, SetupRequest + sent, sizeof SetupRequest - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += std::size_t(n);
+        else if (!(n < 0 && (errno == EAGAIN || errno == EINTR)
+                   && AwaitSocket(fd, POLLOUT, deadline)))
+            return false;
+    }
+    while (AwaitSocket(fd, POLLIN, deadline)) {
+        unsigned char status;
+        const ssize_t n = recv(fd, &status, 1, 0);
+        if (n == 1)
+            return true;
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return false; // closed, or broken, without a reply
+    }
+    return false;
+}
 
 } // namespace
 
-std::optional<XServerAnswer> XDisplayListens(const char *display)
+std::optional<XServerAnswer> XDisplayAnswers(const char *display, std::chrono::milliseconds bound)
 {
+    const Deadline deadline = std::chrono::steady_clock::now() + bound;
     // [protocol/][host]:number[.screen]; a local display has no host, or "unix".
     const std::string_view name = display ? display : "";
     const auto colon = name.rfind(':');
@@ -251,25 +337,30 @@ std::optional<XServerAnswer> XDisplayListens(const char *display)
     const bool unixNamed = host.substr(0, 5) == "unix/" || host == "unix";
     if (host.substr(0, 5) == "unix/")
         host.remove_prefix(5);
-    if (!host.empty() && host != "unix")
-        return XServerAnswer{}; // over the network: Qt's to find out
+    // "localhost", as ssh names the display it forwards, is the loopback port; any other host is
+    // the network's and Qt's to find out (resolving its name could itself wait).
+    const bool loopbackNamed = host == "localhost";
+    if (!host.empty() && host != "unix" && !loopbackNamed)
+        return XServerAnswer{};
     std::string_view number = name.substr(colon + 1);
     number = number.substr(0, number.find('.'));
     if (number.empty() || number.size() > 5
         || number.find_first_not_of("0123456789") != std::string_view::npos)
         return XServerAnswer{};
     // Where libxcb looks, in its order: the abstract socket, the file, and for ":N" alone the
-    // loopback port 6000 + N.
+    // loopback port 6000 + N; "localhost:N" is that port alone.
     const std::string path = "/tmp/.X11-unix/X" + std::string(number);
     std::vector<sockaddr_storage> addresses;
     std::vector<socklen_t> lengths;
-    for (const std::size_t offset : {1, 0}) {
-        sockaddr_storage storage{};
-        auto &address = reinterpret_cast<sockaddr_un &>(storage);
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path + offset, path.c_str(), path.size());
-        addresses.push_back(storage);
-        lengths.push_back(socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size()));
+    if (!loopbackNamed) {
+        for (const std::size_t offset : {1, 0}) {
+            sockaddr_storage storage{};
+            auto &address = reinterpret_cast<sockaddr_un &>(storage);
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + offset, path.c_str(), path.size());
+            addresses.push_back(storage);
+            lengths.push_back(socklen_t(offsetof(sockaddr_un, sun_path) + offset + path.size()));
+        }
     }
     const int port = 6000 + std::stoi(std::string(number));
     if (!unixNamed && port <= 65535) {
@@ -295,34 +386,49 @@ std::optional<XServerAnswer> XDisplayListens(const char *display)
             continue;
         bool connected =
             connect(fd, reinterpret_cast<const sockaddr *>(&addresses[i]), lengths[i]) == 0;
-        // A full backlog is a server there too. A loopback connection finishes at once, or is
-        // refused at once, but a moment after connect() returns.
-        connected = connected || errno == EAGAIN;
+        // A loopback connection finishes at once, or is refused at once, but a moment after
+        // connect() returns. A Unix socket's full backlog (EAGAIN) is a server that takes no
+        // connection: libxcb's would wait for room.
+        if (!connected && errno == EAGAIN) {
+            close(fd);
+            return std::nullopt;
+        }
         if (!connected && errno == EINPROGRESS) {
-            pollfd wait{.fd = fd, .events = POLLOUT, .revents = 0};
             int error = 0;
             socklen_t size = sizeof error;
-            connected = poll(&wait, 1, LoopbackConnectMs) == 1
-                        && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+            connected =
+                AwaitSocket(fd, POLLOUT,
+                            std::min(deadline, std::chrono::steady_clock::now() + LoopbackConnect))
+                && getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
         }
-        if (connected)
-            return XServerAnswer{.connection = std::shared_ptr<void>(new int(fd), [](void *held) {
-                                     close(*static_cast<int *>(held));
-                                     delete static_cast<int *>(held);
-                                 })};
-        close(fd);
+        if (!connected) {
+            close(fd);
+            continue;
+        }
+        // libxcb goes no further than the first address that takes the connection: its reply is
+        // the display's.
+        if (!XServerReplies(fd, deadline)) {
+            close(fd);
+            return std::nullopt;
+        }
+        return XServerAnswer{.connection = std::shared_ptr<void>(new int(fd), [](void *held) {
+                                 close(*static_cast<int *>(held));
+                                 delete static_cast<int *>(held);
+                             })};
     }
     return std::nullopt;
 }
 
 namespace {
 
-// How long the start waits for the X server's answer in a Wayland session: past Xwayland's start
-// on the first X client of a session (about 90 ms on headless weston), and short of a start that
-// looks hung. Where no compositor answered the X server is the only display: it is given longer,
-// as a forwarded display answers only across the network.
-constexpr std::chrono::milliseconds AnswerBound{1000};
-constexpr std::chrono::milliseconds OnlyDisplayBound{5000};
+// How long the start waits for a server of the session (the compositor, the X server): past
+// Xwayland's start on the first X client of a session (about 90 ms on headless weston), and short
+// of a start that looks hung. Where the server is the only display the window could go to, it is
+// given longer, as a forwarded X display answers only across the network.
+std::chrono::milliseconds Bound(bool anotherDisplay)
+{
+    return std::chrono::milliseconds(anotherDisplay ? 1000 : 5000);
+}
 
 } // namespace
 
@@ -340,19 +446,19 @@ SessionChoice ChooseSessionPlatform(int argc, char **argv)
         return choice;
     const bool wayland = QtTakesWayland(environment);
     const std::optional<CompositorAnswer> compositor =
-        wayland ? AskCompositor(nullptr) : std::nullopt;
+        wayland ? AskCompositor(nullptr, Bound(IsSet(environment.display))) : std::nullopt;
     if (!wayland) {
-        // An X11 session: the X server is Qt's to talk to. Asked here, on a thread that the start
-        // could leave at a bound, it held the first content back (bench/README.md, "Tried and
-        // not kept"); looking whether anything listens costs a connect.
+        // An X11 session: the X server's screen is Qt's to ask. Asked here, on a thread that the
+        // start could leave at a bound, it held the first content back (bench/README.md, "Tried
+        // and not kept"); whether it answers at all is one reply on the start's own thread.
         if (IsSet(environment.display))
-            choice.xServer = XDisplayListens(environment.display);
+            choice.xServer = XDisplayAnswers(environment.display, Bound(false));
     } else if (XServerAsked(compositor, environment.display)) {
+        // libxcb's setup cannot be read in pieces: a thread of its own, left behind on a hang.
         const std::string display = environment.display;
-        choice.xServer =
-            BoundedAnswer<XServerAnswer>(compositor ? AnswerBound : OnlyDisplayBound, [display] {
-                return AskXServer(display.c_str());
-            }).take();
+        choice.xServer = BoundedAnswer<XServerAnswer>(Bound(compositor.has_value()), [display] {
+                             return AskXServer(display.c_str());
+                         }).take();
     }
     const std::optional<std::int64_t> xScreenPixels =
         choice.xServer ? std::optional(choice.xServer->screenPixels) : std::nullopt;

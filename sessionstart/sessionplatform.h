@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,8 +76,9 @@ std::string NoDisplayMessage(const char *program, const SessionEnvironment &envi
 
 // Asks the compositor at waylandDisplay (a name or a path; null: the one libwayland finds by
 // itself) for its globals in one round trip and, where it offers no server-side decorations, for
-// its outputs in a second.
-std::optional<CompositorAnswer> AskCompositor(const char *waylandDisplay);
+// its outputs in a second; nullopt where nobody listens, or no answer came within the bound.
+std::optional<CompositorAnswer> AskCompositor(const char *waylandDisplay,
+                                              std::chrono::milliseconds bound);
 
 // The X server's answer: the pixels of its screen, and its connection, held while the answer is,
 // so that the X server has a client until Qt's own connection is made: an X server left with
@@ -90,10 +92,11 @@ struct XServerAnswer
 // Asks the X server at display for its screen, through libxcb loaded for the question alone.
 std::optional<XServerAnswer> AskXServer(const char *display);
 
-// Whether anything listens at a local X display (":0", "unix:0"), over a connection held as
-// AskXServer's is; nullopt where nothing does. A display over the network is not looked at: an
-// answer without a connection.
-std::optional<XServerAnswer> XDisplayListens(const char *display);
+// Whether an X server answers at a local X display (":0", "unix:0", "localhost:0") within the
+// bound: it replies to the connection's setup request, whatever the reply. Its connection is held
+// as AskXServer's is; nullopt where nothing replies. A display elsewhere on the network is not
+// looked at: an answer without a connection.
+std::optional<XServerAnswer> XDisplayAnswers(const char *display, std::chrono::milliseconds bound);
 
 // The platform chosen for this process, with what is held until QApplication has connected.
 struct SessionChoice
@@ -103,5 +106,5 @@ struct SessionChoice
 };
 
 // Decides for this process and sets the environment Qt reads to match; called first in main().
-// The X server's answer in a Wayland session is waited for only up to a bound.
+// Every server's answer is waited for only up to a bound.
 SessionChoice ChooseSessionPlatform(int argc, char **argv);

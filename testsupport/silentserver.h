@@ -1,17 +1,20 @@
 #pragma once
 // A server that takes connections and never speaks, for the tests of the questions the start
-// puts to the session's servers.
+// puts to the session's servers; told to, it gives X's setup reply and nothing more.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,6 +31,11 @@ public:
     SilentServer &operator=(const SilentServer &) = delete;
     ~SilentServer()
     {
+        if (replier.joinable()) {
+            close(wake[1]);
+            replier.join();
+            close(wake[0]);
+        }
         for (const int fd : sockets)
             close(fd);
         if (!path.isEmpty())
@@ -135,6 +143,58 @@ public:
         return server;
     }
 
+    // From now on each connection that sends anything gets the first 8 bytes of an X setup reply
+    // whose first byte is status (0 refused, 1 accepted, 2 more authentication wanted), and is
+    // held: an X server that answers, with nothing behind the reply.
+    void replyToXSetup(unsigned char status)
+    {
+        if (replier.joinable() || pipe2(wake, O_CLOEXEC) != 0)
+            return;
+        replier = std::thread([this, status] {
+            const unsigned char reply[8] = {status, 0, 11, 0, 0, 0, 0, 0};
+            std::vector<int> accepted;
+            std::vector<bool> replied;
+            for (;;) {
+                std::vector<pollfd> waits{{wake[0], POLLIN, 0}};
+                for (const int fd : sockets)
+                    waits.push_back({fd, POLLIN, 0});
+                for (const int fd : accepted)
+                    waits.push_back({fd, POLLIN, 0});
+                if (poll(waits.data(), waits.size(), -1) < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    break;
+                }
+                if (waits[0].revents)
+                    break; // the object is ending
+                const std::size_t polled = accepted.size();
+                for (std::size_t i = 0; i < sockets.size(); ++i) {
+                    if (!waits[1 + i].revents)
+                        continue;
+                    const int fd = accept4(sockets[i], nullptr, nullptr, SOCK_CLOEXEC);
+                    if (fd >= 0) {
+                        accepted.push_back(fd);
+                        replied.push_back(false);
+                    }
+                }
+                for (std::size_t i = 0; i < polled; ++i) {
+                    if (!waits[1 + sockets.size() + i].revents)
+                        continue;
+                    char request[64];
+                    if (read(accepted[i], request, sizeof request) <= 0) {
+                        close(accepted[i]); // the client has gone: poll skips it from here on
+                        accepted[i] = -1;
+                    } else if (!replied[i]) {
+                        replied[i] = write(accepted[i], reply, sizeof reply) == sizeof reply;
+                    }
+                }
+            }
+            for (const int fd : accepted)
+                if (fd >= 0)
+                    close(fd);
+        });
+    }
+
     QString display; // for DISPLAY
     int number = 0; // the X display's number
 
@@ -188,4 +248,6 @@ private:
 
     std::vector<int> sockets;
     QString path;
+    int wake[2] = {-1, -1};
+    std::thread replier;
 };

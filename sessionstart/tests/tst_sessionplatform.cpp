@@ -677,59 +677,57 @@ void SessionPlatformTest::decidesByTheXScreen()
 
 void SessionPlatformTest::looksForTheXDisplay_data()
 {
-    QTest::addColumn<QString>("server"); // "none", "unix" (silent) or "tcp" (silent)
+    QTest::addColumn<QString>("server"); // "none", "unix" or "tcp"
+    QTest::addColumn<int>("reply"); // the first byte of its setup reply; -1: silent
     QTest::addColumn<QString>("form"); // how DISPLAY names it: N stands for its number
     QTest::addColumn<bool>("found");
     QTest::addColumn<bool>("held"); // a connection held for Qt
-    QTest::newRow("nobody, :N") << "none"
-                                << ":N" << false << false;
-    QTest::newRow("nobody, unix:N") << "none"
-                                    << "unix:N" << false << false;
-    QTest::newRow("a Unix socket, :N") << "unix"
-                                       << ":N" << true << true;
-    QTest::newRow("a Unix socket, :N.0") << "unix"
-                                         << ":N.0" << true << true;
-    QTest::newRow("a Unix socket, unix:N") << "unix"
-                                           << "unix:N" << true << true;
-    QTest::newRow("a Unix socket, unix/:N") << "unix"
-                                            << "unix/:N" << true << true;
+    const int silent = -1, refused = 0, accepted = 1, authenticate = 2;
+    QTest::newRow("nobody, :N") << "none" << silent << ":N" << false << false;
+    QTest::newRow("nobody, unix:N") << "none" << silent << "unix:N" << false << false;
+    QTest::newRow("a Unix socket, :N") << "unix" << accepted << ":N" << true << true;
+    QTest::newRow("a Unix socket, :N.0") << "unix" << accepted << ":N.0" << true << true;
+    QTest::newRow("a Unix socket, unix:N") << "unix" << accepted << "unix:N" << true << true;
+    QTest::newRow("a Unix socket, unix/:N") << "unix" << accepted << "unix/:N" << true << true;
+    // A refusal, or a call for authentication, is an X server answering too: Qt's to settle.
+    QTest::newRow("a Unix socket refusing, :N") << "unix" << refused << ":N" << true << true;
+    QTest::newRow("a Unix socket asking to authenticate, :N")
+        << "unix" << authenticate << ":N" << true << true;
     // libxcb tries the loopback port after the Unix sockets for ":N" alone.
-    QTest::newRow("the loopback port, :N") << "tcp"
-                                           << ":N" << true << true;
-    QTest::newRow("the loopback port, unix:N") << "tcp"
-                                               << "unix:N" << false << false;
-    // Over the network: not looked at, Qt's to find out.
-    QTest::newRow("the loopback port, localhost:N") << "tcp"
-                                                    << "localhost:N" << true << false;
-    QTest::newRow("not a display name") << "none"
-                                        << "nothing" << true << false;
+    QTest::newRow("the loopback port, :N") << "tcp" << accepted << ":N" << true << true;
+    QTest::newRow("the loopback port, unix:N") << "tcp" << accepted << "unix:N" << false << false;
+    // As ssh forwards a display.
+    QTest::newRow("the loopback port, localhost:N")
+        << "tcp" << accepted << "localhost:N" << true << true;
+    // Taking the connection and never answering: Qt's own connection would wait without end.
+    QTest::newRow("a silent Unix socket, :N") << "unix" << silent << ":N" << false << false;
+    QTest::newRow("a silent loopback port, :N") << "tcp" << silent << ":N" << false << false;
+    QTest::newRow("a silent loopback port, localhost:N")
+        << "tcp" << silent << "localhost:N" << false << false;
+    // Elsewhere on the network: not looked at, Qt's to find out.
+    QTest::newRow("another host") << "none" << silent << "xserver.invalid:N" << true << false;
+    QTest::newRow("not a display name") << "none" << silent << "nothing" << true << false;
 }
 
-// In an X11 session the start only looks whether anything listens where libxcb would connect.
+// In an X11 session the start asks only whether an X server replies where libxcb would connect.
 void SessionPlatformTest::looksForTheXDisplay()
 {
     QFETCH(QString, server);
+    QFETCH(int, reply);
     QFETCH(QString, form);
     QFETCH(bool, found);
     QFETCH(bool, held);
-    std::unique_ptr<SilentServer> silent;
-    QString number;
-    if (server == u"none") {
-        silent = SilentServer::XUnserved();
-        QVERIFY(silent);
-        number = silent->display.mid(1);
-    } else if (server == u"unix") {
-        silent = SilentServer::XOnUnixSocket();
-        QVERIFY(silent);
-        number = silent->display.mid(1);
-    } else {
-        silent = SilentServer::XOverTcp();
-        QVERIFY(silent);
-        number = QString::number(silent->number);
-    }
-    QVERIFY(!number.isEmpty());
-    const QByteArray display = QString(form).replace(u'N', number).toLocal8Bit();
-    const std::optional<XServerAnswer> answer = XDisplayListens(display.constData());
+    std::unique_ptr<SilentServer> fake = server == u"none"   ? SilentServer::XUnserved()
+                                         : server == u"unix" ? SilentServer::XOnUnixSocket()
+                                                             : SilentServer::XOverTcp();
+    QVERIFY(fake);
+    if (reply >= 0)
+        fake->replyToXSetup(static_cast<unsigned char>(reply));
+    const QByteArray display =
+        QString(form).replace(u'N', QString::number(fake->number)).toLocal8Bit();
+    // Far past what a reply from this process's own thread takes, however loaded the machine.
+    const std::optional<XServerAnswer> answer =
+        XDisplayAnswers(display.constData(), std::chrono::seconds(2));
     QCOMPARE(answer.has_value(), found);
     QCOMPARE(answer && answer->connection != nullptr, held);
 }
@@ -764,14 +762,16 @@ void SessionPlatformTest::asksTheCompositor()
         return answer && answer->serverSideDecorations == serverSideDecorations
                && answer->outputPixels == outputPixels && answer->largestScale == largestScale;
     };
-    QVERIFY(check(AskCompositor(socket.constData())));
+    // Far past a round trip to a compositor of this test's own, however loaded the machine.
+    constexpr std::chrono::seconds bound(30);
+    QVERIFY(check(AskCompositor(socket.constData(), bound)));
 
     // What the question costs the start: connecting, one or two round trips, disconnecting.
     std::vector<qint64> nanoseconds;
     for (int i = 0; i < 31; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const std::optional<CompositorAnswer> answer = AskCompositor(socket.constData());
+        const std::optional<CompositorAnswer> answer = AskCompositor(socket.constData(), bound);
         nanoseconds.push_back(timer.nsecsElapsed());
         QVERIFY(check(answer));
     }
@@ -790,7 +790,8 @@ void SessionPlatformTest::asksTheCompositor()
     // Where nobody listens there is no answer, and no wait for one.
     QTemporaryDir empty;
     const QByteArray nowhere = QFile::encodeName(empty.filePath(QStringLiteral("wayland-none")));
-    QVERIFY(!AskCompositor(nowhere.constData()));
+    QVERIFY(!AskCompositor(nowhere.constData(), bound));
+
     QVERIFY(!AskXServer(":9999"));
 }
 
@@ -1014,54 +1015,81 @@ void SessionPlatformTest::endsWithoutDisplay_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("qpaPlatform");
-    QTest::addColumn<QString>("wayland"); // unset or "none" (nobody listens)
-    QTest::addColumn<QString>(
-        "x"); // unset, "unserved" (":N" or "unix:N"), "silent unix", "silent tcp"
-    QTest::addColumn<bool>("told"); // the program's own line, else Qt's own failure
+    // unset, "none" (nobody listens) or "silent" (a socket in the runtime folder that takes the
+    // connection and never speaks)
+    QTest::addColumn<QString>("wayland");
+    // unset, "unserved" (":N" or "unix:N"), "silent unix", "silent tcp" (localhost:N), or
+    // "answering": the X server this test runs on (with_xvfb.sh)
+    QTest::addColumn<QString>("x");
+    // "told": the program's own line and status 1; "Qt": Qt's own failure; "window": the window
+    // on the X server
+    QTest::addColumn<QString>("outcome");
 
-    const QString unset, none = QStringLiteral("none");
+    const QString unset, none = QStringLiteral("none"), silent = QStringLiteral("silent");
     const QString unserved = QStringLiteral("unserved"), silentUnix = QStringLiteral("silent unix"),
-                  silentTcp = QStringLiteral("silent tcp");
-    QTest::newRow("neither variable set") << QStringList() << unset << unset << unset << true;
+                  silentTcp = QStringLiteral("silent tcp"), answering = QStringLiteral("answering");
+    const QString told = QStringLiteral("told"), qt = QStringLiteral("Qt"),
+                  window = QStringLiteral("window");
+    QTest::newRow("neither variable set") << QStringList() << unset << unset << unset << told;
     QTest::newRow("DISPLAY no server serves")
-        << QStringList() << unset << unset << unserved << true;
+        << QStringList() << unset << unset << unserved << told;
     QTest::newRow("DISPLAY unix:N no server serves")
-        << QStringList() << unset << unset << QStringLiteral("unserved unix:") << true;
+        << QStringList() << unset << unset << QStringLiteral("unserved unix:") << told;
+    // In an X11 session too, an X server that takes the connection and never answers is none.
+    QTest::newRow("DISPLAY a silent Unix socket")
+        << QStringList() << unset << unset << silentUnix << told;
+    QTest::newRow("DISPLAY a silent TCP listener")
+        << QStringList() << unset << unset << silentTcp << told;
     QTest::newRow("WAYLAND_DISPLAY no compositor serves")
-        << QStringList() << unset << none << unset << true;
+        << QStringList() << unset << none << unset << told;
     QTest::newRow("WAYLAND_DISPLAY no compositor, DISPLAY no server serves")
-        << QStringList() << unset << none << unserved << true;
+        << QStringList() << unset << none << unserved << told;
     // Where Qt would take Wayland the X server is asked, and waited for only up to the bound.
     QTest::newRow("WAYLAND_DISPLAY no compositor, DISPLAY a silent Unix socket")
-        << QStringList() << unset << none << silentUnix << true;
+        << QStringList() << unset << none << silentUnix << told;
     QTest::newRow("WAYLAND_DISPLAY no compositor, DISPLAY a silent TCP listener")
-        << QStringList() << unset << none << silentTcp << true;
+        << QStringList() << unset << none << silentTcp << told;
+    // A compositor's socket that takes the connection and never speaks: no compositor, once the
+    // bound has passed.
+    QTest::newRow("WAYLAND_DISPLAY a silent socket")
+        << QStringList() << unset << silent << unset << told;
+    QTest::newRow("WAYLAND_DISPLAY a silent socket, DISPLAY a silent Unix socket")
+        << QStringList() << unset << silent << silentUnix << told;
+    QTest::newRow("WAYLAND_DISPLAY a silent socket, DISPLAY an X server")
+        << QStringList() << unset << silent << answering << window;
     // The user's choice of platform keeps Qt's own behaviour.
     QTest::newRow("QT_QPA_PLATFORM=xcb, DISPLAY no server serves")
-        << QStringList() << QStringLiteral("xcb") << unset << unserved << false;
+        << QStringList() << QStringLiteral("xcb") << unset << unserved << qt;
     QTest::newRow("-platform xcb, neither variable set")
         << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << unset << unset
-        << unset << false;
+        << unset << qt;
 }
 
 // With no display it can use the program says so in one line, naming what it tried, and ends
 // with status 1 before Qt would abort; where nothing answers in time, once the bound has passed.
+// Where one of the servers answers, the window comes there.
 void SessionPlatformTest::endsWithoutDisplay()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, qpaPlatform);
     QFETCH(QString, wayland);
     QFETCH(QString, x);
-    QFETCH(bool, told);
+    QFETCH(QString, outcome);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment environment = ProgramEnvironment(folder.path());
     if (!qpaPlatform.isEmpty())
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), qpaPlatform);
-    std::unique_ptr<SilentServer> xServer;
-    if (wayland == u"none")
-        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-none"));
+    std::unique_ptr<SilentServer> xServer, compositor;
+    if (!wayland.isNull()) {
+        const QString name = QStringLiteral("wayland-") + wayland;
+        if (wayland == u"silent") {
+            compositor = SilentServer::AtPath(folder.filePath(name));
+            QVERIFY(compositor);
+        }
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), name);
+    }
     QString display;
     if (x.startsWith(u"unserved")) {
         xServer = SilentServer::XUnserved();
@@ -1069,13 +1097,16 @@ void SessionPlatformTest::endsWithoutDisplay()
         display = xServer->display;
         if (x.endsWith(u"unix:"))
             display.prepend(QStringLiteral("unix"));
+    } else if (x == u"answering") {
+        display = qEnvironmentVariable("DISPLAY");
+        environment.insert(QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY"));
     } else if (!x.isNull()) {
         xServer = x == u"silent tcp" ? SilentServer::XOverTcp() : SilentServer::XOnUnixSocket();
         QVERIFY(xServer);
         display = xServer->display;
     }
     if (!x.isNull()) {
-        QVERIFY(!display.isEmpty());
+        QVERIFY2(!display.isEmpty(), "no X server to run the program on");
         environment.insert(QStringLiteral("DISPLAY"), display);
     }
 
@@ -1088,10 +1119,21 @@ void SessionPlatformTest::endsWithoutDisplay()
     });
     program.start(ProgramPath(), arguments);
     QVERIFY(program.waitForStarted(10000));
+    if (outcome == u"window") {
+        // Its window, drawn, on the X server: Qt's own connection did not wait for the silent
+        // compositor either.
+        const QImage shown = FirstFrame(program.processId());
+        const bool running = program.state() == QProcess::Running;
+        program.terminate();
+        program.waitForFinished(10000);
+        QVERIFY2(running, qPrintable(QString::fromLocal8Bit(program.readAllStandardError())));
+        QVERIFY2(!shown.isNull(), "no window on the X server");
+        return;
+    }
     // Far past the bounds: a start that hangs fails here.
     QVERIFY2(program.waitForFinished(60000), "the program did not end");
     const QString errors = QString::fromLocal8Bit(program.readAllStandardError()).trimmed();
-    if (!told) {
+    if (outcome == u"Qt") {
         QCOMPARE(program.exitStatus(), QProcess::CrashExit);
         QVERIFY2(errors.contains(u"no Qt platform plugin could be initialized"),
                  qPrintable(errors));
