@@ -267,11 +267,8 @@ void Form1::connectControls()
 // whenever the font changes, all of it before the window is drawn again.
 void Form1::fitToFont()
 {
-    const qreal scale = layout.scaleFor(font());
-    if (fittedTo == font() && scale == layout.scale())
+    if (!layout.follow(font()))
         return;
-    fittedTo = font();
-    layout.setScale(scale);
     // The price and the results are laid out again in their new rooms, from the new floor.
     Label1->setFloor(TextFitting::Floor(font()));
     bool shown = false;

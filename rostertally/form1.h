@@ -7,8 +7,6 @@
 #include <QQueue>
 #include <QWidget>
 
-#include <optional>
-
 #include <array>
 
 class PrintWatch;
@@ -60,7 +58,6 @@ private:
 
     RegionalFormat currency;
     TwipLayout layout;
-    std::optional<QFont> fittedTo; // the window's font the layout and the texts were last fitted to
     QFont fixedTexts; // the size the fixed texts share
     QMessageBox *problem = nullptr;
     QQueue<QString> untold; // messages waiting for the open one to be dismissed

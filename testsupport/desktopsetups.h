@@ -16,6 +16,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -102,6 +103,14 @@ inline QList<DesktopSetUp> DesktopFonts()
 inline qreal FontScale(qreal points)
 {
     return std::max<qreal>(1, points / 9);
+}
+
+// A row of a Qt Test table for each of the set-ups' fonts, in a column `setUp`.
+inline void AddFontRows()
+{
+    QTest::addColumn<DesktopSetUp>("setUp");
+    for (const DesktopSetUp &setUp : DesktopFonts())
+        QTest::newRow(QByteArray(setUp.family) + ' ' + QByteArray::number(setUp.points)) << setUp;
 }
 
 inline QByteArray SetUpTag(const DesktopSetUp &setUp)
@@ -230,6 +239,16 @@ protected:
 private:
     QWidget &window;
 };
+
+// The scale a font of `points` grows `window` by from its `designed` layout: FontScale, or as
+// large as fits the screen's available area where that is less.
+inline qreal GrownScale(const WindowLayout &designed, const QWidget &window, qreal points)
+{
+    const QSize room = window.screen()->availableGeometry().size();
+    return std::max<qreal>(1,
+                           std::min({FontScale(points), qreal(room.width()) / designed.size.width(),
+                                     qreal(room.height()) / designed.size.height()}));
+}
 
 // Where `window` is not the `designed` layout grown by `scale`: its size, and each control's
 // place and size, each within a pixel.
@@ -436,4 +455,33 @@ inline QStringList Clipped(const QWidget &window, const QStringList &drawnApart 
             clipped << control->objectName();
     }
     return clipped;
+}
+
+// The font of `setUp` chosen while `window` is open: it is laid out as `opened`, one opened under
+// that font, in one go, so that it is never drawn half one and half the other, with no text
+// clipped (Clipped's `drawnApart` aside) and what `kept` checks still true. Back to the first
+// font, it is what it was, pixel for pixel. Fails the running test function.
+template <typename Kept>
+void CheckFollowsTheFont(QWidget &window, const DesktopSetUp &setUp, const WindowLayout &opened,
+                         const QStringList &drawnApart, Kept kept)
+{
+    const QImage before = window.grab().toImage();
+    const WindowLayout was = LayoutOf(window);
+    const DrawnLayouts drawn(window);
+    {
+        const DesktopLook look(setUp);
+        // Qt 6.4 hands the application's new font to the widgets from the event loop.
+        QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(window) == opened; }),
+                 qPrintable(Differences(LayoutOf(window), opened)));
+        kept();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(Clipped(window, drawnApart).isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return drawn.layouts.contains(opened); }));
+    }
+    QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(window) == was; }),
+             qPrintable(Differences(LayoutOf(window), was)));
+    QCOMPARE(window.grab().toImage(), before);
+    for (const WindowLayout &layout : drawn.layouts)
+        QVERIFY2(layout == was || layout == opened, qPrintable(Differences(layout, opened)));
 }

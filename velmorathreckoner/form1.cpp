@@ -257,11 +257,8 @@ void Form1::createControls()
 // whenever the font changes, all of it before the window is drawn again.
 void Form1::fitToFont()
 {
-    const qreal scale = layout.scaleFor(font());
-    if (fittedTo == font() && scale == layout.scale())
+    if (!layout.follow(font()))
         return;
-    fittedTo = font();
-    layout.setScale(scale);
     drawPictures();
     // The window reads as one size: the fixed texts share the largest that fits them all. The
     // entries take it too, and each readout is fitted from it on its own to its value.

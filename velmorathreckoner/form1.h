@@ -6,8 +6,6 @@
 #include <QFont>
 #include <QWidget>
 
-#include <optional>
-
 struct BuiltPicture;
 
 class QLabel;
@@ -42,8 +40,6 @@ private:
     BoostLedger ledger;
     RegionalFormat numbers;
     TwipLayout layout;
-    // The window's font the layout and the texts were last fitted to.
-    std::optional<QFont> fittedTo;
     QMessageBox *problem = nullptr;
     // The size the window reads in: the largest at which its captions and buttons all fit.
     // Entries and readouts start from it and shrink further only where a value needs it.

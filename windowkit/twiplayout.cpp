@@ -34,6 +34,16 @@ qreal TwipLayout::scaleFor(const QFont &font) const
     return std::max<qreal>(1, std::min(wanted, fits));
 }
 
+bool TwipLayout::follow(const QFont &font)
+{
+    const qreal scale = scaleFor(font);
+    if (followed == font && scale == current)
+        return false;
+    followed = font;
+    setScale(scale);
+    return true;
+}
+
 void TwipLayout::setScale(qreal scale)
 {
     current = scale;

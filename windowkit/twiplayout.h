@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 #include <QRect>
 #include <QSize>
 
-class QFont;
+#include <optional>
+
 class QWidget;
 
 // Both windows are laid out in twips, 15 to a pixel at 96 dots per inch, for a dialog font of no
@@ -30,11 +32,9 @@ public:
         return control;
     }
 
-    // The scale `font` asks for: its size over the designed one, 1 at or below it, and no more
-    // than lets the window fit in its screen's available area.
-    qreal scaleFor(const QFont &font) const;
-    // Sets the window's fixed size and every control's geometry at `scale`.
-    void setScale(qreal scale);
+    // Lays the window out at the scale `font` asks for. False when neither the font nor that
+    // scale changed since the last call: the window's texts are then fitted as they stand.
+    bool follow(const QFont &font);
     qreal scale() const { return current; }
 
     // A rectangle in twips at the layout's scale, in pixels: its edges are rounded, so that
@@ -49,9 +49,15 @@ private:
     };
 
     void placeWidget(QWidget *control, const char *name, const QRect &twips);
+    // The scale `font` asks for: its size over the designed one, 1 at or below it, and no more
+    // than lets the window fit in its screen's available area.
+    qreal scaleFor(const QFont &font) const;
+    // Sets the window's fixed size and every control's geometry at `scale`.
+    void setScale(qreal scale);
 
     QWidget &window;
     QSize client;
     qreal current = 1;
+    std::optional<QFont> followed; // the font last followed
     QList<Placed> placed;
 };

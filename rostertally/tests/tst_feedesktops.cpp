@@ -990,11 +990,14 @@ void TestFeeDesktops::mouseSelectsWholeLine()
 const QStringList Results{"Label1",       "TotalFee",       "PerCharacter", "CharacterOne",
                           "CharacterTwo", "CharacterThree", "CharacterFour", "CharacterFive"};
 
-void AddFontRows()
+// The window shown and filled in, results and all; false where it is not exposed.
+bool ShownFilled(Form1 &form)
 {
-    QTest::addColumn<DesktopSetUp>("setUp");
-    for (const DesktopSetUp &setUp : DesktopFonts())
-        QTest::newRow(QByteArray(setUp.family) + ' ' + QByteArray::number(setUp.points)) << setUp;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    Fill(form, LatinNames, "Option6");
+    return true;
 }
 
 void TestFeeDesktops::growsWithTheFont_data()
@@ -1013,14 +1016,8 @@ void TestFeeDesktops::growsWithTheFont()
     QVERIFY2(look.fontFound(), setUp.family);
 
     Form1 form(US);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Fill(form, LatinNames, "Option6");
-    // As large as fits the screen's available area, where that is less.
-    const QSize room = form.screen()->availableGeometry().size();
-    const qreal scale = std::max<qreal>(1, std::min({FontScale(setUp.points),
-                                                     qreal(room.width()) / designed.size.width(),
-                                                     qreal(room.height()) / designed.size.height()}));
+    QVERIFY(ShownFilled(form));
+    const qreal scale = GrownScale(designed, form, setUp.points);
     const QStringList wrong = NotGrownBy(designed, form, scale);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; ")));
     const QStringList clipped = Clipped(form, Results);
@@ -1059,40 +1056,22 @@ void TestFeeDesktops::followsTheFontWhileOpen()
         const DesktopLook look(setUp);
         QVERIFY2(look.fontFound(), setUp.family);
         Form1 form(US);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        Fill(form, LatinNames, "Option6");
+        QVERIFY(ShownFilled(form));
         opened = LayoutOf(form);
     }
 
     Form1 form(US);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Fill(form, LatinNames, "Option6");
+    QVERIFY(ShownFilled(form));
     QLineEdit *entry = NameEntry(form, 2);
     entry->setFocus();
     entry->setCursorPosition(3);
     const QString results = CostLine(form, 2)->text();
-    const QImage before = form.grab().toImage();
-    const WindowLayout was = LayoutOf(form);
-    const DrawnLayouts drawn(form);
-    {
-        const DesktopLook look(setUp);
-        // Qt 6.4 hands the application's new font to the widgets from the event loop.
-        QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(form) == opened; }),
-                 qPrintable(Differences(LayoutOf(form), opened)));
+    CheckFollowsTheFont(form, setUp, opened, Results, [&] {
         QCOMPARE(entry->text(), LatinNames[2].name);
         QCOMPARE(form.focusWidget(), entry);
         QCOMPARE(entry->cursorPosition(), 3);
         QCOMPARE(CostLine(form, 2)->text(), results);
-        QVERIFY(Clipped(form, Results).isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return drawn.layouts.contains(opened); }));
-    }
-    QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(form) == was; }),
-             qPrintable(Differences(LayoutOf(form), was)));
-    QCOMPARE(form.grab().toImage(), before);
-    for (const WindowLayout &layout : drawn.layouts)
-        QVERIFY2(layout == was || layout == opened, qPrintable(Differences(layout, opened)));
+    });
 }
 
 QTEST_MAIN(TestFeeDesktops)

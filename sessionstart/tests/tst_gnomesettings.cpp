@@ -9,6 +9,7 @@
 #include "nowarnings.h"
 #include "screenshots.h"
 #include "silentserver.h"
+#include "sessionruns.h"
 #include "sessionstart.h"
 
 #include <QDeadlineTimer>
@@ -55,44 +56,6 @@ protected:
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 };
-
-int RunProbe(char *program)
-{
-    char *argv[] = {program, nullptr};
-    return RunProgram(1, argv, {.icon = "rostertally", .desktopFile = "org.velmorath.RosterTally"},
-                      []() -> std::unique_ptr<QWidget> { return std::make_unique<Probe>(); });
-}
-
-// GNOME's keys the tests set, each back at its default before a case.
-const QStringList SettingsKeys{
-    QStringLiteral("org.gnome.desktop.interface font-name"),
-    QStringLiteral("org.gnome.desktop.interface color-scheme"),
-    QStringLiteral("org.gnome.desktop.interface gtk-theme"),
-    QStringLiteral("org.gnome.desktop.a11y.interface high-contrast"),
-};
-
-bool Gsettings(const QStringList &arguments)
-{
-    QProcess gsettings;
-    gsettings.start(QStringLiteral("gsettings"), arguments);
-    return gsettings.waitForFinished(10000) && gsettings.exitStatus() == QProcess::NormalExit
-           && gsettings.exitCode() == 0;
-}
-
-// Each entry "SCHEMA KEY VALUE".
-bool SetGnomeSettings(const QStringList &settings)
-{
-    for (const QString &key : SettingsKeys) {
-        if (!Gsettings(QStringList{QStringLiteral("reset")} + key.split(u' ')))
-            return false;
-    }
-    for (const QString &setting : settings) {
-        const QStringList words = setting.split(u' ');
-        if (!Gsettings({QStringLiteral("set"), words[0], words[1], words.mid(2).join(u' ')}))
-            return false;
-    }
-    return true;
-}
 
 // The desktop and the theme the user asked for; empty: unset.
 QProcessEnvironment SessionEnvironment(const QString &desktop, const QString &theme)
@@ -559,7 +522,7 @@ void GnomeSettingsTest::takesGnomeFont()
     QStringList settings;
     if (!fontName.isEmpty())
         settings.append(QStringLiteral("org.gnome.desktop.interface font-name ") + fontName);
-    QVERIFY2(SetGnomeSettings(settings), "gsettings did not set GNOME's keys");
+    QVERIFY2(SetGnomeKeys(settings), "gsettings did not set GNOME's keys");
     Program probe;
     probe.process.setProcessEnvironment(SessionEnvironment(desktop, {}));
     probe.process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("probe")});
@@ -624,7 +587,7 @@ void GnomeSettingsTest::followsGnomeStyle()
     QFETCH(bool, gtk);
     QFETCH(QString, look);
 
-    QVERIFY2(SetGnomeSettings(settings), "gsettings did not set GNOME's keys");
+    QVERIFY2(SetGnomeKeys(settings), "gsettings did not set GNOME's keys");
     Program started;
     started.process.setProcessEnvironment(SessionEnvironment(desktop, theme));
     const QString path = QStringLiteral(PROGRAMS_DIR "/%1/%1").arg(program);
@@ -694,8 +657,7 @@ void GnomeSettingsTest::refusesFontSizes()
         return started.process.waitForStarted() ? FirstFrame(started.process.processId())
                                                 : QImage();
     };
-    QVERIFY2(SetGnomeSettings({QStringLiteral("org.gnome.desktop.interface font-name ")
-                               + fontName}),
+    QVERIFY2(SetGnomeKeys({QStringLiteral("org.gnome.desktop.interface font-name ") + fontName}),
              "gsettings did not set GNOME's keys");
     const QImage refused = firstFrame(QStringLiteral("GNOME"));
     QVERIFY2(!refused.isNull(), "the window did not show");
@@ -707,7 +669,7 @@ void GnomeSettingsTest::refusesFontSizes()
 int main(int argc, char *argv[])
 {
     if (argc > 1 && std::string_view(argv[1]) == "probe")
-        return RunProbe(argv[0]);
+        return RunProbe<Probe>(argv[0]);
     QApplication app(argc, argv);
     GnomeSettingsTest test;
     return QTest::qExec(&test, argc, argv);

@@ -11,6 +11,7 @@
 #include "desktopsetups.h"
 #include "nowarnings.h"
 #include "residentmemory.h"
+#include "sessionruns.h"
 #include "sessionstart.h"
 
 #include <QDBusConnection>
@@ -77,13 +78,6 @@ int TellQtsLook(int argc, char *argv[])
     return 0;
 }
 
-int RunProbe(char *program)
-{
-    char *argv[] = {program, nullptr};
-    return RunProgram(1, argv, {.icon = "rostertally", .desktopFile = "org.velmorath.RosterTally"},
-                      []() -> std::unique_ptr<QWidget> { return std::make_unique<Probe>(); });
-}
-
 enum class Desktop { Gnome, Kde };
 
 // A look of the desktop: GNOME's keys ("SCHEMA KEY VALUE") or KDE's font and colours.
@@ -93,21 +87,6 @@ struct Look
     QString kdeFont = {}; // as kdeglobals writes it
     const ColourScheme *kdeScheme = &StandardScheme;
     QString kdeColourScheme = {}; // applied by KDE's own plasma-apply-colorscheme, where it is
-};
-
-bool Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
-}
-
-const QStringList GnomeKeys{
-    QStringLiteral("org.gnome.desktop.interface font-name"),
-    QStringLiteral("org.gnome.desktop.interface color-scheme"),
-    QStringLiteral("org.gnome.desktop.interface gtk-theme"),
-    QStringLiteral("org.gnome.desktop.a11y.interface high-contrast"),
 };
 
 QString Rgb(const QColor &colour)
@@ -366,20 +345,8 @@ QProcessEnvironment LiveLookTest::environment(Desktop desktop) const
 // Changes the desktop's look as its own settings do, and tells the programs as they do.
 bool LiveLookTest::setLook(Desktop desktop, const Look &look)
 {
-    if (desktop == Desktop::Gnome) {
-        for (const QString &key : GnomeKeys) {
-            if (!Run(QStringLiteral("gsettings"), QStringList{QStringLiteral("reset")}
-                                                      + key.split(u' ')))
-                return false;
-        }
-        for (const QString &setting : look.gnome) {
-            const QStringList words = setting.split(u' ');
-            if (!Run(QStringLiteral("gsettings"),
-                     {QStringLiteral("set"), words[0], words[1], words.mid(2).join(u' ')}))
-                return false;
-        }
-        return true;
-    }
+    if (desktop == Desktop::Gnome)
+        return SetGnomeKeys(look.gnome);
     if (!look.kdeColourScheme.isEmpty()) {
         QProcess apply;
         apply.setProcessEnvironment(environment(Desktop::Kde));
@@ -709,7 +676,7 @@ void LiveLookTest::soaks(Desktop desktop)
 int main(int argc, char *argv[])
 {
     if (argc > 1 && std::string_view(argv[1]) == "probe")
-        return RunProbe(argv[0]);
+        return RunProbe<Probe>(argv[0]);
     if (argc > 1 && std::string_view(argv[1]) == "qt")
         return TellQtsLook(argc, argv);
     QApplication app(argc, argv);

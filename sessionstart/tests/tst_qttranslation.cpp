@@ -4,6 +4,7 @@
 // reading where Qt's translations are not installed.
 #include "nowarnings.h"
 #include "qttranslation.h"
+#include "sessionruns.h"
 #include "sessionstart.h"
 
 #include <QFile>
@@ -48,13 +49,6 @@ protected:
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }
 };
-
-int RunProbe(char *program)
-{
-    char *argv[] = {program, nullptr};
-    return RunProgram(1, argv, {.icon = "rostertally", .desktopFile = "org.velmorath.RosterTally"},
-                      []() -> std::unique_ptr<QWidget> { return std::make_unique<Probe>(); });
-}
 
 } // namespace
 
@@ -149,7 +143,7 @@ void QtTranslationTest::englishWithoutTranslations()
 int main(int argc, char *argv[])
 {
     if (argc > 1 && std::string_view(argv[1]) == "probe")
-        return RunProbe(argv[0]);
+        return RunProbe<Probe>(argv[0]);
     QApplication app(argc, argv);
     QtTranslationTest test;
     return QTest::qExec(&test, argc, argv);

@@ -267,19 +267,16 @@ void TestBoostDesktops::bannerMeetsPanelThroughItsRim()
     QVERIFY2(most <= MostRimContrast, QByteArray::number(most, 'f', 2).constData());
 }
 
-void AddFontRows()
+// The window shown, and every readout with a value in it; false where it is not exposed.
+bool ShownWithValues(Form1 &form)
 {
-    QTest::addColumn<DesktopSetUp>("setUp");
-    for (const DesktopSetUp &setUp : DesktopFonts())
-        QTest::newRow(QByteArray(setUp.family) + ' ' + QByteArray::number(setUp.points)) << setUp;
-}
-
-// Every readout with a value in it.
-void ShowValues(Form1 &form)
-{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
     form.findChild<QLineEdit *>("Text1")->setText("-4294967.296");
     QTest::mouseClick(form.findChild<QPushButton *>("Command1"), Qt::LeftButton);
     QTest::mouseClick(form.findChild<QPushButton *>("Command2"), Qt::LeftButton);
+    return true;
 }
 
 void TestBoostDesktops::growsWithTheFont_data()
@@ -298,14 +295,8 @@ void TestBoostDesktops::growsWithTheFont()
     QVERIFY2(look.fontFound(), setUp.family);
 
     Form1 form(US);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    ShowValues(form);
-    // As large as fits the screen's available area, where that is less.
-    const QSize room = form.screen()->availableGeometry().size();
-    const qreal scale = std::max<qreal>(1, std::min({FontScale(setUp.points),
-                                                     qreal(room.width()) / designed.size.width(),
-                                                     qreal(room.height()) / designed.size.height()}));
+    QVERIFY(ShownWithValues(form));
+    const qreal scale = GrownScale(designed, form, setUp.points);
     const qreal ratio = form.devicePixelRatioF();
     const QStringList wrong = NotGrownBy(designed, form, scale);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; ")));
@@ -359,37 +350,19 @@ void TestBoostDesktops::followsTheFontWhileOpen()
         const DesktopLook look(setUp);
         QVERIFY2(look.fontFound(), setUp.family);
         Form1 form(US);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        ShowValues(form);
+        QVERIFY(ShownWithValues(form));
         opened = LayoutOf(form);
     }
 
     Form1 form(US);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    ShowValues(form);
+    QVERIFY(ShownWithValues(form));
     auto *entry = form.findChild<QLineEdit *>("Text2");
     entry->setFocus();
     QTest::keyClicks(entry, "12");
-    const QImage before = form.grab().toImage();
-    const WindowLayout was = LayoutOf(form);
-    const DrawnLayouts drawn(form);
-    {
-        const DesktopLook look(setUp);
-        // Qt 6.4 hands the application's new font to the widgets from the event loop.
-        QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(form) == opened; }),
-                 qPrintable(Differences(LayoutOf(form), opened)));
+    CheckFollowsTheFont(form, setUp, opened, {}, [&] {
         QCOMPARE(entry->text(), "1225");
         QCOMPARE(form.focusWidget(), entry);
-        QVERIFY(Clipped(form).isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return drawn.layouts.contains(opened); }));
-    }
-    QVERIFY2(QTest::qWaitFor([&] { return LayoutOf(form) == was; }),
-             qPrintable(Differences(LayoutOf(form), was)));
-    QCOMPARE(form.grab().toImage(), before);
-    for (const WindowLayout &layout : drawn.layouts)
-        QVERIFY2(layout == was || layout == opened, qPrintable(Differences(layout, opened)));
+    });
 }
 
 QTEST_MAIN(TestBoostDesktops)

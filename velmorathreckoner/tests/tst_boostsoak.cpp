@@ -1,5 +1,6 @@
 // 100,000 clicks in one run: memory stays flat after warm-up, and the step count stops at its
 // limit with a message instead of wrapping.
+#include "fontsoak.h"
 #include "form1.h"
 #include "nowarnings.h"
 #include "residentmemory.h"
@@ -91,8 +92,6 @@ void TestBoostSoak::hundredThousandClicks()
         QVERIFY2(end - warm < MostGrowthKiB, "memory grew by a MiB or more");
 }
 
-// The desktop's font switched a hundred times while the window is open, each time laid out and
-// drawn anew: memory stays flat.
 void TestBoostSoak::hundredFontSwitches()
 {
     const QFont before = QApplication::font();
@@ -102,32 +101,7 @@ void TestBoostSoak::hundredFontSwitches()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.findChild<QPushButton *>("Command1")->click();
     form.findChild<QPushButton *>("Command2")->click();
-    auto *entry = form.findChild<QLineEdit *>("Text1");
-    entry->setFocus();
-    const QString typed = entry->text();
-    constexpr int Switches = 100, WarmUp = 10;
-    // Each of them fits the offscreen screen grown; 8 points keeps the designed size.
-    const qreal sizes[] = {9, 10, 11, 8};
-    const QSize designed = form.size();
-    qint64 warm = 0;
-    for (int i = 0; i < Switches + WarmUp; ++i) {
-        if (i == WarmUp)
-            warm = ResidentKiB();
-        QFont font = before;
-        font.setPointSizeF(sizes[i % std::size(sizes)]);
-        QApplication::setFont(font);
-        QVERIFY(QTest::qWaitFor([&] { return form.font() == font; }));
-        const qreal scale = std::max<qreal>(1, font.pointSizeF() / 9);
-        QVERIFY(std::abs(form.width() - designed.width() * scale) <= 1);
-        form.grab(); // drawn in each
-    }
-    QCOMPARE(entry->text(), typed);
-    QCOMPARE(form.focusWidget(), entry);
-    const qint64 end = ResidentKiB();
-    qInfo("resident memory after warm-up %lld KiB, after %d switches %lld KiB", warm, Switches, end);
-    constexpr qint64 MostGrowthKiB = 1024;
-    if (MemoryMeasurable)
-        QVERIFY2(end - warm < MostGrowthKiB, "memory grew by a MiB or more");
+    SwitchFontsAHundredTimes(form, *form.findChild<QLineEdit *>("Text1"));
 }
 
 QTEST_MAIN(TestBoostSoak)
