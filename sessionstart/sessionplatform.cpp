@@ -422,8 +422,8 @@ std::optional<XServerAnswer> XDisplayAnswers(const char *display, std::chrono::m
 namespace {
 
 // How long the start waits for a server of the session (the compositor, the X server): past
-// Xwayland's start on the first X client of a session (about 90 ms on headless weston), and short
-// of a start that looks hung. Where the server is the only display the window could go to, it is
+// Xwayland's start on the first X client of a session (docs/platform.md), and short of a start
+// that looks hung. Where the server is the only display the window could go to, it is
 // given longer, as a forwarded X display answers only across the network.
 std::chrono::milliseconds Bound(bool anotherDisplay)
 {

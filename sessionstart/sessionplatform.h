@@ -82,7 +82,7 @@ std::optional<CompositorAnswer> AskCompositor(const char *waylandDisplay,
 
 // The X server's answer: the pixels of its screen, and its connection, held while the answer is,
 // so that the X server has a client until Qt's own connection is made: an X server left with
-// none resets itself (30 ms on Xvfb), and Qt's connection would wait for it.
+// none resets itself (docs/platform.md), and Qt's connection would wait for it.
 struct XServerAnswer
 {
     std::int64_t screenPixels = 0;

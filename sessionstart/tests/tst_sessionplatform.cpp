@@ -977,9 +977,9 @@ void SessionPlatformTest::showsOnCompositor()
     const qint64 x11PeakKiB = reference.peakKiB;
     qInfo("VmHWM %lld KiB, on X11 %lld KiB: %+lld KiB", peak, x11PeakKiB, peak - x11PeakKiB);
     QVERIFY(peak > 0);
-    // Room for what load does to a peak (the order in which the start's threads allocate): 7.5
-    // MiB was seen beside fifteen other tests. Qt's own title bar adds 53 MiB (bench/README.md,
-    // "Wayland", which holds the figures on a quiet machine).
+    // Room for what load does to a peak (the order in which the start's threads allocate), well
+    // below what Qt's own title bar adds (bench/README.md, "Wayland", which holds the figures on a
+    // quiet machine).
     constexpr qint64 MemoryRoomKiB = 16 * 1024;
     if (memoryOfX11)
         QVERIFY2(qAbs(peak - x11PeakKiB) <= MemoryRoomKiB, "peak memory 16 MiB or more from X11's");
