@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QStyle>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cmath>
 #include <memory>
 #include <string_view>
@@ -18,6 +20,10 @@
 namespace {
 
 constexpr qreal SmallestOfferedPoints = 4, LargestOfferedPoints = 144;
+
+// The family Qt's generic and KDE themes give where no desktop names a font: no font of its own,
+// but fontconfig's name for its sans-serif fonts.
+constexpr char QtOwnFamily[] = "Sans Serif";
 
 // As long as the start waits for the portal: a bus that answers does in milliseconds.
 constexpr std::chrono::milliseconds BusBound{1000};
@@ -157,7 +163,54 @@ public Q_SLOTS:
 
 QFont QtOwnFont()
 {
-    return QFont(QStringLiteral("Sans Serif"), 9);
+    return QFont(QLatin1StringView(QtOwnFamily), 9);
+}
+
+std::string StandInForQtOwnFamily()
+{
+    // The pattern Qt sorts the fonts by: the family, upright, in the user's language.
+    FcPattern *pattern = FcPatternCreate();
+    if (!pattern)
+        return {};
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(QtOwnFamily));
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    if (FcPattern *defaults = FcPatternCreate()) {
+        FcDefaultSubstitute(defaults);
+        FcChar8 *language = nullptr;
+        if (FcPatternGetString(defaults, FC_LANG, 0, &language) == FcResultMatch)
+            FcPatternAddString(pattern, FC_LANG, language);
+        FcPatternDestroy(defaults);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
+    std::string family;
+    FcChar8 *matched = nullptr;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch) {
+        // A preferred family's place in the list decides between fonts; among the others ties
+        // are broken by the order fonts are found in, which sorting need not keep.
+        FcChar8 *preferred = nullptr;
+        for (int i = 0; family.empty()
+             && FcPatternGetString(pattern, FC_FAMILY, i, &preferred) == FcResultMatch;
+             ++i) {
+            if (FcStrCmpIgnoreCase(preferred, matched) == 0)
+                family = reinterpret_cast<const char *>(matched);
+        }
+    }
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return family;
+}
+
+QFont WithStandIn(const QFont &font, const std::string &family)
+{
+    if (family.empty() || font.families().value(0) != QLatin1StringView(QtOwnFamily))
+        return font;
+    QFont standIn = font;
+    standIn.setFamilies({QString::fromStdString(family)});
+    return standIn;
 }
 
 bool SizeIsOffered(qreal points)

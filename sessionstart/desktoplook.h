@@ -5,12 +5,23 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 // The desktop's font and colours while the program runs: what KDE's settings give, the size any
 // desktop's font may have, and the one way a new look reaches the windows.
 
 // Qt's own font where no desktop gives one: "Sans Serif" 9, Qt's generic and KDE themes' default.
 QFont QtOwnFont();
+
+// The family fontconfig draws Qt's own "Sans Serif" in, chosen as Qt chooses it when it first
+// draws a text in that font: the best match for the user's language, here found by one match
+// rather than by sorting every installed font. Empty where the choice is not one of the families
+// the configuration prefers for it, where only that sorting can say what Qt would draw. Called
+// once fontconfig is initialised, on any thread.
+std::string StandInForQtOwnFamily();
+
+// `font` in `family` where it is in Qt's own family; else `font` itself.
+QFont WithStandIn(const QFont &font, const std::string &family);
 
 // Whether a font's size is one a desktop offers, 4 to 144 points (a size in pixels taken at
 // 96 dpi): what lies outside is no one's setting, and a text fitted in it takes seconds to lay

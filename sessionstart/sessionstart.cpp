@@ -7,6 +7,7 @@
 #include "windowicon.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QTimer>
 
@@ -16,21 +17,31 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <chrono>
+#include <future>
+#include <string>
 #include <thread>
 
 namespace {
 
 // Fontconfig's configuration, read while Qt connects to the display; Qt's own call then finds it
-// loaded, and the first content comes sooner (bench/README.md, "Each device").
+// loaded, and the first content comes sooner (bench/README.md, "Each device"). `configured` is
+// kept once it is read. Where the window will be in Qt's own font, then the family that stands
+// for it (`standIn`), while Qt reads every font into its database: Qt's own way to that family
+// sorts all of them at the first text (bench/README.md, "Each device").
 // In a C locale of the thread's own, as QCoreApplication sets the process's locale meanwhile and
 // glibc's setlocale is unsafe beside a reader of the global one.
-void ReadFontConfiguration()
+void ReadFontConfiguration(std::promise<void> &configured, std::string *standIn)
 {
     const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t());
-    if (!c)
+    if (!c) {
+        configured.set_value();
         return;
+    }
     uselocale(c);
-    FcInit();
+    const bool read = FcInit();
+    configured.set_value();
+    if (read && standIn)
+        *standIn = StandInForQtOwnFamily();
     uselocale(LC_GLOBAL_LOCALE);
     freelocale(c);
 }
@@ -53,17 +64,32 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
                                      std::getenv("XDG_CURRENT_DESKTOP"),
                                      std::getenv("KDE_SESSION_VERSION"));
     GnomeSettingsReading gnome(argc, argv);
-    std::thread fonts(ReadFontConfiguration);
+    // Where neither a desktop nor a theme the user named gives a font, Qt gives its own.
+    const bool qtOwnFont =
+        !kde && !gnome.takesLook()
+        && !ThemeIsNamed(argc, argv, std::getenv("QT_QPA_PLATFORMTHEME"));
+    std::string standIn;
+    std::promise<void> configured;
+    std::future<void> fontsConfigured = configured.get_future();
+    std::thread fonts(ReadFontConfiguration, std::ref(configured), qtOwnFont ? &standIn : nullptr);
     QApplication app(argc, argv);
     // Qt has its own connection to the X server now.
     session.xServer.reset();
     // Before any widget, which would otherwise be told of the change.
     InstallQtTranslation(QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    // Joined before the window's first text: from here on only this thread uses fontconfig.
+    // Qt's font database is made once fontconfig has its configuration, beside the stand-in's
+    // search (fontconfig is safe to use from two threads); the thread is joined before the
+    // window's first text.
+    fontsConfigured.wait();
+    if (qtOwnFont)
+        QFontDatabase::families();
     fonts.join();
     // A theme's font (kdeglobals, GTK's) in a size no desktop offers is no one's choice.
     if (!SizeIsOffered(QApplication::font()))
         QApplication::setFont(QtOwnFont());
+    if (const QFont font = WithStandIn(QApplication::font(), standIn);
+        !(font == QApplication::font()))
+        QApplication::setFont(font);
     // The window fits its texts to the application's font as it is built.
     gnome.follow();
     QGuiApplication::setDesktopFileName(QString::fromLatin1(names.desktopFile));
