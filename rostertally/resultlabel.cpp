@@ -1,8 +1,9 @@
 #include "resultlabel.h"
 
+#include "textfitting.h"
+
 #include <QApplication>
 #include <QClipboard>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHelpEvent>
@@ -161,7 +162,7 @@ void ResultLabel::setResult(const ResultText &result)
     // either end.
     constexpr int NarrowestShown = 2;
     const QRect room = contentsRect();
-    const qreal floorPixels = QFontInfo(floor).pixelSize();
+    const qreal floorPixels = TextFitting::PixelsOf(floor);
     const qsizetype mostShown =
         room.width() / NarrowestShown
         * qsizetype(std::ceil(room.height() / std::max<qreal>(floorPixels, 1)));
@@ -187,12 +188,23 @@ void ResultLabel::setResult(const ResultText &result)
     for (qsizetype k = tailEnds.size() - 1; k >= 0; --k)
         tailStarts << name.size() - tail.size() + tailEnds[k];
     clusters = std::min(headEnds.size(), tailStarts.size()) - 1;
+    amountBreaks.reset();
+}
 
-    const QString amount = result.text.mid(result.amountStart, result.amountLength);
+// An amount a line holds in a larger size than the floor's it holds at the floor too: the floor
+// is measured only where it does not, so a window whose amounts fit needs no font of the floor's
+// size.
+AmountBreaks ResultLabel::breaksOfAmount(const QFont &font) const
+{
+    const QString amount = whole.text.mid(whole.amountStart, whole.amountLength);
+    const qreal width = contentsRect().width();
     laidOutSoFar += amount.size();
-    amountBreaks = QFontMetricsF(floor, this).horizontalAdvance(amount) > room.width()
-                       ? AmountBreaks::AfterGroups
-                       : AmountBreaks::Never;
+    if (TextFitting::PixelsOf(font) > TextFitting::PixelsOf(floor)
+        && QFontMetricsF(font, this).horizontalAdvance(amount) <= width)
+        return AmountBreaks::Never;
+    laidOutSoFar += amount.size();
+    return QFontMetricsF(floor, this).horizontalAdvance(amount) > width ? AmountBreaks::AfterGroups
+                                                                         : AmountBreaks::Never;
 }
 
 // The result in the font, its name whole (`keptClusters` < 0) or down to that many of its
@@ -208,10 +220,12 @@ std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &fo
         shown.replace(headEnd, tailStart - headEnd, QChar(Ellipsis));
     }
     const qsizetype cut = whole.text.size() - shown.size();
+    if (!amountBreaks)
+        amountBreaks = breaksOfAmount(font);
     auto drawing = std::make_shared<Drawing>(
         font, shown,
         Compose({shown, whole.nameLength - cut, whole.amountStart - cut, whole.amountLength},
-                groupSeparator, amountBreaks),
+                groupSeparator, *amountBreaks),
         this);
     laidOutSoFar += drawing->composed.drawn.size();
 

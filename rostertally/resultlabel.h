@@ -5,6 +5,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 
 // A result as the window writes it: the sentence, where the name at its start ends and where its
 // amount stands.
@@ -76,6 +77,7 @@ private:
     struct Drawing;
 
     std::shared_ptr<const Drawing> laidOut(const QFont &font, qsizetype keptClusters) const;
+    AmountBreaks breaksOfAmount(const QFont &font) const;
     std::shared_ptr<const Drawing> shortest(const QFont &font);
     void select(qsizetype from, qsizetype to);
     qsizetype positionAt(QPointF point) const;
@@ -84,8 +86,8 @@ private:
     QFont floor;
     ResultText whole;
     // Whether the amount, wider than the label at the floor, breaks after its group separators,
-    // or where even that does not fit it, anywhere.
-    AmountBreaks amountBreaks = AmountBreaks::Never;
+    // or where even that does not fit it, anywhere; worked out at the first layout of a result.
+    mutable std::optional<AmountBreaks> amountBreaks;
     // The name's grapheme clusters, from its start and from its end, as far as a line could show
     // them: headEnds[k] ends the first k, tailStarts[k] starts the last k. Whole names have
     // `clusters` of them; a name longer than a line could ever show is never drawn whole.

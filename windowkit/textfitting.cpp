@@ -55,7 +55,7 @@ QFont Scaled(const QFont &start, qreal scale)
     // A size in points is drawn at a whole number of pixels, the nearest: what the text's measure
     // scales with. The largest step whose pixels stay within the scaled ones.
     const qreal pixelsPerPoint = PixelsPerPoint();
-    const int pixels = int(std::floor(std::round(start.pointSizeF() * pixelsPerPoint) * scale));
+    const int pixels = int(std::floor(PixelsOf(start) * scale));
     qreal points = std::floor((pixels + 0.5) / pixelsPerPoint / PointStep) * PointStep;
     while (points > FloorPoints && std::round(points * pixelsPerPoint) > pixels)
         points -= PointStep;
@@ -77,6 +77,11 @@ qreal SizeRoom(QSizeF text, QSizeF space)
 qreal PointsOf(const QFont &font)
 {
     return InPixels(font) ? font.pixelSize() / PixelsPerPoint() : font.pointSizeF();
+}
+
+int PixelsOf(const QFont &font)
+{
+    return InPixels(font) ? font.pixelSize() : int(std::lround(font.pointSizeF() * PixelsPerPoint()));
 }
 
 QFont Floor(const QFont &font)

@@ -44,6 +44,9 @@ qreal WrappedRoom(const QFont &font, const QString &text, QSizeF room);
 
 // The font's size in points, for one given in pixels too.
 qreal PointsOf(const QFont &font);
+// The font's size in whole pixels, for one given in points too: a size in points is drawn at the
+// nearest whole number of pixels.
+int PixelsOf(const QFont &font);
 
 // The smallest size the rule sets `font` in, in the font's own unit.
 QFont Floor(const QFont &font);
