@@ -36,8 +36,9 @@ bool OpensIsolate(QChar c)
 
 // A text as it goes to the layout: the name between a first-strong isolate and its pop, so that
 // neither its direction nor an embedding, override or isolate it leaves open reaches the words
-// and the amount after it; the amount held together by word joiners and no-break spaces,
-// breakable only after its group separators when asked. `shownAt[i]` is the character of the
+// and the amount after it; the amount held together by no-break spaces, and by word joiners
+// where a line could break inside it otherwise, breakable only after its group separators when
+// asked. `shownAt[i]` is the character of the
 // shown text that drawn character i stands for (the next one, for a mark the layout alone needs).
 // An amount the label cannot hold even so breaks anywhere rather than pass the label's height.
 struct Composed
@@ -46,9 +47,31 @@ struct Composed
     QList<qsizetype> shownAt;
 };
 
+// Whether a line could break inside the amount, its spaces taken as no-break spaces: the sentence
+// after the name is all the context the line-breaking rules need there.
+bool AmountCouldBreak(const ResultText &result)
+{
+    const auto &[shown, nameLength, amountStart, amountLength] = result;
+    QString sentence = shown.mid(nameLength);
+    const qsizetype start = amountStart - nameLength;
+    for (qsizetype i = start; i < start + amountLength; ++i)
+        if (sentence[i] == u' ')
+            sentence[i] = QChar(NoBreakSpace);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, sentence);
+    for (qsizetype i = start + 1; i < start + amountLength; ++i) {
+        finder.setPosition(i);
+        if (finder.isAtBoundary())
+            return true;
+    }
+    return false;
+}
+
 Composed Compose(const ResultText &result, const QString &groupSeparator, AmountBreaks amountBreaks)
 {
     const auto &[shown, nameLength, amountStart, amountLength] = result;
+    // Word joiners only in an amount a line could otherwise break: they are characters many
+    // fonts lack, and one a font lacks has the installed fonts searched for it.
+    const bool joined = amountBreaks == AmountBreaks::Never ? AmountCouldBreak(result) : true;
     Composed composed;
     auto put = [&](QChar c, qsizetype at) {
         composed.drawn += c;
@@ -79,7 +102,10 @@ Composed Compose(const ResultText &result, const QString &groupSeparator, Amount
                     amountBreaks == AmountBreaks::Anywhere
                     || (amountBreaks == AmountBreaks::AfterGroups && !groupSeparator.isEmpty()
                         && QStringView(shown).first(i).endsWith(groupSeparator));
-                put(QChar(breaks ? ZeroWidthSpace : WordJoiner), i);
+                if (breaks)
+                    put(QChar(ZeroWidthSpace), i);
+                else if (joined)
+                    put(QChar(WordJoiner), i);
             }
             if (c == u' ')
                 c = QChar(NoBreakSpace);
