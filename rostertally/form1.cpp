@@ -116,6 +116,8 @@ Form1::Form1(const RegionalFormat &currency, QWidget *parent)
     setTabOrder();
     describeForScreenReaders();
     connectControls();
+    // On another screen the layout takes that screen's room.
+    layout.followScreens([this] { fitToFont(); });
 }
 
 void Form1::createControls()

@@ -164,6 +164,13 @@ Form1::Form1(const RegionalFormat &numbers, QWidget *parent)
     setTabOrder(Text1, Text2);
     Command1->setFocus();
 
+    // On another screen the pictures are drawn for its density, and the layout takes its room.
+    layout.followScreens([this] {
+        fitToFont();
+        if (devicePixelRatioF() != picturesRatio)
+            drawPictures();
+    });
+
     connect(Command1, &QPushButton::clicked, this, &Form1::addHp);
     connect(Command2, &QPushButton::clicked, this, &Form1::addMp);
     connect(Command3, &QPushButton::clicked, this, &Form1::clearData);
@@ -276,7 +283,7 @@ void Form1::fitToFont()
 // The pictures grow with the layout, drawn for the screen's density.
 void Form1::drawPictures()
 {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = picturesRatio = devicePixelRatioF();
     Image1->setPixmap(Picture(CharacterPicture, CharacterDrawing, Image1->size(), ratio));
     Image2->setPixmap(Picture(BannerPicture, BannerDrawing, Image2->size(), ratio));
     CharacterDrawing.release();

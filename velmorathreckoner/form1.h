@@ -40,6 +40,7 @@ private:
     BoostLedger ledger;
     RegionalFormat numbers;
     TwipLayout layout;
+    qreal picturesRatio = 0; // the device pixel ratio the pictures are drawn for
     QMessageBox *problem = nullptr;
     // The size the window reads in: the largest at which its captions and buttons all fit.
     // Entries and readouts start from it and shrink further only where a value needs it.

@@ -2,10 +2,12 @@
 
 #include "textfitting.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,40 @@ bool TwipLayout::follow(const QFont &font)
     followed = font;
     setScale(scale);
     return true;
+}
+
+namespace {
+
+// Waits for the window's first show, when it has a native window whose screen can change.
+class ScreenFollower : public QObject
+{
+public:
+    ScreenFollower(QWidget &window, std::function<void()> moved)
+        : QObject(&window), window(window), moved(std::move(moved))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &window && event->type() == QEvent::Show && window.windowHandle()) {
+            window.removeEventFilter(this);
+            connect(window.windowHandle(), &QWindow::screenChanged, this, [this] { moved(); });
+        }
+        return false;
+    }
+
+private:
+    QWidget &window;
+    std::function<void()> moved;
+};
+
+} // namespace
+
+void TwipLayout::followScreens(std::function<void()> moved)
+{
+    new ScreenFollower(window, std::move(moved));
 }
 
 void TwipLayout::setScale(qreal scale)

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -35,6 +36,9 @@ public:
     // Lays the window out at the scale `font` asks for. False when neither the font nor that
     // scale changed since the last call: the window's texts are then fitted as they stand.
     bool follow(const QFont &font);
+    // Calls `moved` each time the window comes onto another screen, from its first show on: that
+    // screen's room can ask for another scale, and its density for other pictures.
+    void followScreens(std::function<void()> moved);
     qreal scale() const { return current; }
 
     // A rectangle in twips at the layout's scale, in pixels: its edges are rounded, so that

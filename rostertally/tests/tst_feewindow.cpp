@@ -5,6 +5,7 @@
 #include "printwatch.h"
 #include "resultlabel.h"
 #include "screenreader.h"
+#include "screens.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -326,6 +327,7 @@ private slots:
     void rightToLeftLocale();
     void messages_data();
     void messages();
+    void layoutFollowsTheScreen();
 };
 
 void TestFeeWindow::init()
@@ -1154,6 +1156,40 @@ void TestFeeWindow::messages()
     QTRY_COMPARE(QApplication::focusWidget(), Child(form, focus));
     if (auto *entry = qobject_cast<QLineEdit *>(Child(form, focus)))
         QCOMPARE(entry->selectedText(), months);
+}
+
+// Under a font that grows the window, moved to a screen without room for the grown window: it
+// takes the largest size that fits there, and its full size again back on the first.
+void TestFeeWindow::layoutFollowsTheScreen()
+{
+    QScreen *one = ScreenAt(0), *two = ScreenAt(1);
+    if (!two)
+        QSKIP("needs the two screens of TWO_SCREENS");
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 13));
+    const QSize grown = (QSizeF(WindowSize) * 13 / 9).toSize();
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QScreen *screen : {one, two, one}) {
+        QVERIFY(PutOn(form, screen));
+        const QSize room = screen->availableGeometry().size();
+        const QSize size = form.size();
+        if (screen == one) {
+            QVERIFY2(std::abs(size.width() - grown.width()) <= 1
+                         && std::abs(size.height() - grown.height()) <= 1,
+                     qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        } else {
+            // As large as fits: one side meets the room's, within a pixel.
+            QVERIFY(size.width() <= room.width() && size.height() <= room.height());
+            QVERIFY2(room.width() - size.width() <= 1 || room.height() - size.height() <= 1,
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(size.width()).arg(size.height()).arg(room.width()).arg(room.height())));
+            QVERIFY(size.width() < grown.width());
+        }
+        const QWidget *next = form.findChild<QWidget *>(QStringLiteral("Command1"));
+        QVERIFY(form.rect().contains(next->geometry()));
+    }
 }
 
 QTEST_MAIN(TestFeeWindow)

@@ -5,6 +5,7 @@
 #include "nowarnings.h"
 #include "pictures.h"
 #include "screenreader.h"
+#include "screens.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -122,6 +123,7 @@ private slots:
     void returnPressesFocusedButton();
     void readoutCanBeCopied();
     void highDpi();
+    void picturesFollowTheScreen();
 };
 
 void TestBoostWindow::init()
@@ -766,6 +768,29 @@ void TestBoostWindow::highDpi()
         const QPixmap picture = form.findChild<QLabel *>(name)->pixmap();
         QCOMPARE(picture.deviceIndependentSize().toSize(), size);
         QCOMPARE(picture.size(), size * (ratio > 1 ? 2 : 1));
+    }
+}
+
+// Moved to a screen of another density, the pictures are drawn for it, and back again; the
+// layout stays as designed, which both screens have room for.
+void TestBoostWindow::picturesFollowTheScreen()
+{
+    QScreen *one = ScreenAt(0), *two = ScreenAt(1);
+    if (!two)
+        QSKIP("needs the two screens of TWO_SCREENS");
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    for (QScreen *screen : {two, one, two}) {
+        QVERIFY(PutOn(form, screen));
+        const qreal ratio = screen->devicePixelRatio();
+        QCOMPARE(form.size(), WindowSize);
+        for (const char *name : {"Image1", "Image2"}) {
+            const QSize size = DesignedGeometry(name).size();
+            const QPixmap picture = form.findChild<QLabel *>(name)->pixmap();
+            QCOMPARE(picture.devicePixelRatio(), ratio);
+            QCOMPARE(picture.size(), size * ratio);
+        }
     }
 }
 
