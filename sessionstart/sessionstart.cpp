@@ -23,11 +23,11 @@
 
 namespace {
 
-// Fontconfig's configuration, read while Qt connects to the display; Qt's own call then finds it
-// loaded, and the first content comes sooner (bench/README.md, "Each device"). `configured` is
-// kept once it is read. Where the window will be in Qt's own font, then the family that stands
-// for it (`standIn`), while Qt reads every font into its database: Qt's own way to that family
-// sorts all of them at the first text (bench/README.md, "Each device").
+// Fontconfig's configuration, read while Qt connects to the display, so that Qt's own call finds
+// it loaded; `configured` is set once it is. Where the window will be in Qt's own font, then the
+// family that stands for it (`standIn`), while Qt reads every font into its database: Qt's own
+// way to that family sorts all of them at the first text. Both shorten the way to the first
+// content (bench/README.md, "Each device").
 // In a C locale of the thread's own, as QCoreApplication sets the process's locale meanwhile and
 // glibc's setlocale is unsafe beside a reader of the global one.
 void ReadFontConfiguration(std::promise<void> &configured, std::string *standIn)
@@ -77,9 +77,9 @@ int RunProgram(int argc, char **argv, const ProgramNames &names,
     session.xServer.reset();
     // Before any widget, which would otherwise be told of the change.
     InstallQtTranslation(QLocale::system(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    // Qt's font database is made once fontconfig has its configuration, beside the stand-in's
-    // search (fontconfig is safe to use from two threads); the thread is joined before the
-    // window's first text.
+    // Qt's font database, which any question to it makes, is made once fontconfig has its
+    // configuration and beside the stand-in's search (fontconfig is safe to use from two
+    // threads); the thread is joined before the window's first text.
     fontsConfigured.wait();
     if (qtOwnFont)
         QFontDatabase::families();
