@@ -37,10 +37,10 @@ bool OpensIsolate(QChar c)
 // A text as it goes to the layout: the name between a first-strong isolate and its pop, so that
 // neither its direction nor an embedding, override or isolate it leaves open reaches the words
 // and the amount after it; the amount held together by no-break spaces, and by word joiners
-// where a line could break inside it otherwise, breakable only after its group separators when
-// asked. `shownAt[i]` is the character of the
-// shown text that drawn character i stands for (the next one, for a mark the layout alone needs).
-// An amount the label cannot hold even so breaks anywhere rather than pass the label's height.
+// where a line could break inside it otherwise (`joined`), breakable only after its group
+// separators when asked. `shownAt[i]` is the character of the shown text that drawn character i
+// stands for (the next one, for a mark the layout alone needs). An amount the label cannot hold
+// even so breaks anywhere rather than pass the label's height.
 struct Composed
 {
     QString drawn;
@@ -66,12 +66,10 @@ bool AmountCouldBreak(const ResultText &result)
     return false;
 }
 
-Composed Compose(const ResultText &result, const QString &groupSeparator, AmountBreaks amountBreaks)
+Composed Compose(const ResultText &result, const QString &groupSeparator, AmountBreaks amountBreaks,
+                 bool joined)
 {
     const auto &[shown, nameLength, amountStart, amountLength] = result;
-    // Word joiners only in an amount a line could otherwise break: they are characters many
-    // fonts lack, and one a font lacks has the installed fonts searched for it.
-    const bool joined = amountBreaks == AmountBreaks::Never ? AmountCouldBreak(result) : true;
     Composed composed;
     auto put = [&](QChar c, qsizetype at) {
         composed.drawn += c;
@@ -104,7 +102,7 @@ Composed Compose(const ResultText &result, const QString &groupSeparator, Amount
                         && QStringView(shown).first(i).endsWith(groupSeparator));
                 if (breaks)
                     put(QChar(ZeroWidthSpace), i);
-                else if (joined)
+                else if (joined || amountBreaks != AmountBreaks::Never)
                     put(QChar(WordJoiner), i);
             }
             if (c == u' ')
@@ -215,6 +213,9 @@ void ResultLabel::setResult(const ResultText &result)
         tailStarts << name.size() - tail.size() + tailEnds[k];
     clusters = std::min(headEnds.size(), tailStarts.size()) - 1;
     amountBreaks.reset();
+    // Word joiners only in an amount a line could otherwise break: they are characters many fonts
+    // lack, and one a font lacks has the installed fonts searched for it.
+    amountJoined = AmountCouldBreak(result);
 }
 
 // An amount a line holds in a larger size than the floor's it holds at the floor too: the floor
@@ -251,7 +252,7 @@ std::shared_ptr<const ResultLabel::Drawing> ResultLabel::laidOut(const QFont &fo
     auto drawing = std::make_shared<Drawing>(
         font, shown,
         Compose({shown, whole.nameLength - cut, whole.amountStart - cut, whole.amountLength},
-                groupSeparator, *amountBreaks),
+                groupSeparator, *amountBreaks, amountJoined),
         this);
     laidOutSoFar += drawing->composed.drawn.size();
 
@@ -425,7 +426,7 @@ bool ResultLabel::event(QEvent *event)
     // The tooltip takes the whole line as plain text too: left to itself it would read a name
     // that looks like markup as markup.
     if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
-        const QString tip = Compose(whole, groupSeparator, AmountBreaks::Never).drawn;
+        const QString tip = Compose(whole, groupSeparator, AmountBreaks::Never, amountJoined).drawn;
         QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
                            QStringLiteral("<p dir=\"ltr\" style=\"white-space:pre-wrap\">")
                                + tip.toHtmlEscaped() + QStringLiteral("</p>"),

@@ -88,6 +88,7 @@ private:
     // Whether the amount, wider than the label at the floor, breaks after its group separators,
     // or where even that does not fit it, anywhere; worked out at the first layout of a result.
     mutable std::optional<AmountBreaks> amountBreaks;
+    bool amountJoined = false; // word joiners hold the amount together: a line could break it
     // The name's grapheme clusters, from its start and from its end, as far as a line could show
     // them: headEnds[k] ends the first k, tailStarts[k] starts the last k. Whole names have
     // `clusters` of them; a name longer than a line could ever show is never drawn whole.
