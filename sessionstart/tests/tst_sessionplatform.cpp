@@ -5,6 +5,7 @@
 // path.
 #include "screenshots.h"
 #include "silentserver.h"
+#include "swaytree.h"
 #include "sessionplatform.h"
 
 #include <QDir>
@@ -176,26 +177,8 @@ public:
         const QStringList sockets =
             QDir(runtime.path())
                 .entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::AllEntries | QDir::System);
-        if (sockets.size() != 1)
-            return {};
-        QProcess message;
-        message.start(QStringLiteral("swaymsg"),
-                      {QStringLiteral("-s"), runtime.filePath(sockets.first()),
-                       QStringLiteral("-r"), QStringLiteral("-t"), QStringLiteral("get_tree")});
-        if (!message.waitForFinished(PatienceMs))
-            return {};
-        std::vector<QJsonObject> pending = {
-            QJsonDocument::fromJson(message.readAllStandardOutput()).object()};
-        while (!pending.empty()) {
-            const QJsonObject node = pending.back();
-            pending.pop_back();
-            if (node.value(QStringLiteral("pid")).toInteger() == pid)
-                return node;
-            for (const char *children : {"nodes", "floating_nodes"})
-                for (const QJsonValue child : node.value(QString::fromLatin1(children)).toArray())
-                    pending.push_back(child.toObject());
-        }
-        return {};
+        return sockets.size() == 1 ? SwayWindowOf(pid, runtime.filePath(sockets.first()))
+                                   : QJsonObject();
     }
 
     const Kind kind;
