@@ -34,13 +34,17 @@ bool OpensIsolate(QChar c)
     return c.unicode() >= 0x2066 && c.unicode() <= 0x2068; // LRI, RLI, FSI
 }
 
-// A text as it goes to the layout: the name between a first-strong isolate and its pop, so that
-// neither its direction nor an embedding, override or isolate it leaves open reaches the words
-// and the amount after it; the amount held together by no-break spaces, and by word joiners
-// where a line could break inside it otherwise (`joined`), breakable only after its group
-// separators when asked. `shownAt[i]` is the character of the shown text that drawn character i
-// stands for (the next one, for a mark the layout alone needs). An amount the label cannot hold
-// even so breaks anywhere rather than pass the label's height.
+// A text as it goes to the layout: the name between a first-strong isolate and its pop where it
+// holds a right-to-left character or an embedding, override or isolate, so that neither its
+// direction nor what it leaves open reaches the words and the amount after it. In the
+// left-to-right line a name of other characters is laid out alike without them, and goes without:
+// many fonts lack the two marks, and Qt searches every font for them (bench/README.md, "The
+// session's first click under a font without the isolates"). The amount is held together by
+// no-break spaces, and by word joiners where a line could break inside it otherwise (`joined`),
+// breakable only after its group separators when asked. `shownAt[i]` is the character of the
+// shown text that drawn character i stands for (the next one, for a mark the layout alone
+// needs). An amount the label cannot hold even so breaks anywhere rather than pass the label's
+// height.
 struct Composed
 {
     QString drawn;
@@ -66,6 +70,37 @@ bool AmountCouldBreak(const ResultText &result)
     return false;
 }
 
+// Whether the name's direction or marks could reach past it: a right-to-left letter or number, or
+// an explicit embedding, override, isolate or their end.
+bool NeedsIsolating(QStringView name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 Composed Compose(const ResultText &result, const QString &groupSeparator, AmountBreaks amountBreaks,
                  bool joined)
 {
@@ -76,11 +111,12 @@ Composed Compose(const ResultText &result, const QString &groupSeparator, Amount
         composed.shownAt << at;
     };
     int openIsolates = 0;
-    if (nameLength > 0)
+    const bool isolated = nameLength > 0 && NeedsIsolating(QStringView(shown).first(nameLength));
+    if (isolated)
         put(QChar(FirstStrongIsolate), 0);
     for (qsizetype i = 0; i <= shown.size(); ++i) {
         // A pop closes the innermost open isolate: the name's own first, then the one around it.
-        if (nameLength > 0 && i == nameLength)
+        if (isolated && i == nameLength)
             for (int pop = 0; pop <= openIsolates; ++pop)
                 put(QChar(PopDirectionalIsolate), i);
         if (i == shown.size())
@@ -231,7 +267,7 @@ AmountBreaks ResultLabel::breaksOfAmount(const QFont &font) const
         return AmountBreaks::Never;
     laidOutSoFar += amount.size();
     return QFontMetricsF(floor, this).horizontalAdvance(amount) > width ? AmountBreaks::AfterGroups
-                                                                         : AmountBreaks::Never;
+                                                                        : AmountBreaks::Never;
 }
 
 // The result in the font, its name whole (`keptClusters` < 0) or down to that many of its

@@ -132,6 +132,23 @@ QRect InkIn(const QImage &picture, const QRect &area)
     return ink;
 }
 
+// Where the label draws the `length` UTF-16 units of its text from i (and of shownText(), for a
+// line shown whole): the selection's colour over them alone.
+QRect DrawnAt(ResultLabel &label, qsizetype i, int length = 1)
+{
+    const QRgb highlight = label.palette().color(QPalette::Highlight).rgb();
+    label.setSelection(int(i), length);
+    QImage picture(label.size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    label.render(&picture);
+    QRect marked;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) == highlight)
+                marked |= QRect(x, y, 1, 1);
+    return marked;
+}
+
 // Checks a result as drawn: nothing of it falls outside the label, each of its laid-out lines
 // is drawn where the label says, no line's ink runs into the next one's (a row of paper between
 // them), and together they are the text shown. Returns the lines.
@@ -309,6 +326,8 @@ private slots:
     void namesArePlainText_data();
     void namesArePlainText();
     void tooltipIsPlainText();
+    void nameReadsInItsDirection_data();
+    void nameReadsInItsDirection();
     void nameDirectionStaysInside_data();
     void nameDirectionStaysInside();
     void mouseSelectsWholeLine();
@@ -867,6 +886,39 @@ void TestFeeDesktops::tooltipIsPlainText()
     QToolTip::hideText();
 }
 
+void TestFeeDesktops::nameReadsInItsDirection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("Latin") << QStringLiteral("Ann!") << false;
+    QTest::newRow("Arabic") << QStringLiteral("محمد!") << true;
+    QTest::newRow("Hebrew") << QStringLiteral("דוד!") << true;
+    // Beyond the first plane: each letter two UTF-16 units.
+    QTest::newRow("Adlam") << QString::fromUcs4(U"\U0001E900\U0001E923\U0001E922!") << true;
+}
+
+// A name ending in a mark reads in its own direction: the mark after its letters, to their left
+// in a right-to-left name, as typed, whatever the line around it.
+void TestFeeDesktops::nameReadsInItsDirection()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, rightToLeft);
+    Form1 form(US);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Fill(form, {{name, "12"}});
+    ResultLabel *line = CostLine(form, 0);
+    QCOMPARE(line->shownText(), line->text());
+    const qsizetype mark = name.size() - 1;
+    const QRect first = DrawnAt(*line, 0, name[0].isHighSurrogate() ? 2 : 1);
+    const QRect last = DrawnAt(*line, mark);
+    QVERIFY(!first.isEmpty() && !last.isEmpty());
+    if (rightToLeft)
+        QVERIFY2(last.right() < first.left(), qPrintable(name));
+    else
+        QVERIFY2(last.left() > first.right(), qPrintable(name));
+}
+
 void TestFeeDesktops::nameDirectionStaysInside_data()
 {
     QTest::addColumn<QString>("name");
@@ -899,19 +951,10 @@ void TestFeeDesktops::nameDirectionStaysInside()
     QCOMPARE(line->text(), name + rest);
     QCOMPARE(line->shownText(), line->text());
 
-    // Where each character of the rest is drawn: the selection's colour over it alone.
-    const QRgb highlight = line->palette().color(QPalette::Highlight).rgb();
+    // Where each character of the rest is drawn.
     QPoint last(-1, -1);
     for (qsizetype i = 0; i < rest.size(); ++i) {
-        line->setSelection(int(name.size() + i), 1);
-        QImage picture(line->size(), QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        line->render(&picture);
-        QRect marked;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x)
-                if (picture.pixel(x, y) == highlight)
-                    marked |= QRect(x, y, 1, 1);
+        const QRect marked = DrawnAt(*line, name.size() + i);
         if (marked.isEmpty() && rest[i] == u' ')
             continue; // a space where a line breaks takes no room
         QVERIFY2(!marked.isEmpty(), qPrintable(rest.mid(i, 1)));
