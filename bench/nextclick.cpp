@@ -1,17 +1,23 @@
-// What "&Next" costs the fee window with names of every kind: bench/nextclick [ROUNDS]
+// What "&Next" costs the fee window with names of every kind: bench/nextclick [ROUNDS] [FONT]
 //
 // One window per kind of name, all five names of that kind, "Sixth Months". Each round clicks
-// &Next once in every window, in a fresh random order, with months that differ from the round
-// before so that every result is written anew, then handles the events it posted, its repaint
-// among them: the click as the user meets it, until its results are drawn. The first round is the
-// first click of each window and is told apart. A click whose total or cost lines are not the fee
-// rules' counts as failed. Prints, per kind, the first click, the median and the 90th percentile of
-// the others, in milliseconds of the program's own work (its thread's processor time, which other
-// programs on a busy machine do not stretch), and the characters the results laid out per click.
+// &Next once in every window, with months that differ from the round before so that every result
+// is written anew, then handles the events it posted, its repaint among them: the click as the
+// user meets it, until its results are drawn. The first round is the first click of each window
+// and is told apart; it goes in the kinds' order, so that the session's first click, which pays
+// for what Qt sets up once for every window (a font for a character the window's font lacks), is
+// with short names, as most sessions' is. Every later round goes in a fresh random order. A click
+// whose total or cost lines are not the fee rules' counts as failed. Prints, per kind, the first
+// click, the median and the 90th percentile of the others, in milliseconds of the program's own
+// work (its thread's processor time, which other programs on a busy machine do not stretch), and
+// the characters the results laid out per click. FONT ("Cantarell,11", as QFont::fromString reads
+// it) is the application's font, as a desktop's reaches the programs; Qt's own where none is
+// given.
 #include "form1.h"
 #include "resultlabel.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +68,14 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(2, atoi(argv[1])) : 51;
+    if (argc > 2) {
+        QFont font;
+        if (!font.fromString(QString::fromLocal8Bit(argv[2]))) {
+            std::fprintf(stderr, "nextclick: not a font: %s\n", argv[2]);
+            return 2;
+        }
+        QApplication::setFont(font);
+    }
     constexpr qsizetype Entry = 32767; // what an entry holds
     const Kind kinds[] = {
         {"short names", "Ann", "", 3},
@@ -93,7 +107,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < count; ++i)
         order[i] = i;
     for (int round = 0; round < rounds; ++round) {
-        std::shuffle(order.begin(), order.end(), random);
+        if (round > 0)
+            std::shuffle(order.begin(), order.end(), random);
         for (const int i : order) {
             Form1 &form = *windows[i];
             const int months = 12 + round;
