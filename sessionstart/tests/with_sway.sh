@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# with_sway.sh COMMAND...: runs COMMAND beside a headless sway of its own, for windows shown
-# natively on Wayland: SWAYSOCK names sway's control socket and TEST_WAYLAND_DISPLAY its Wayland
-# socket (as a path, which the wrappers COMMAND may go through leave alone). sway refuses to run
-# as root: as root, it and COMMAND run as nobody, in a home of their own.
+# with_sway.sh [--scale N] COMMAND...: runs COMMAND beside a headless sway of its own, for windows
+# shown natively on Wayland, its output 2048 x 1536 at scale N (1 unless told; N times the pixels
+# each way): SWAYSOCK names sway's control socket and TEST_WAYLAND_DISPLAY its Wayland socket (as
+# a path, which the wrappers COMMAND may go through leave alone). sway refuses to run as root: as
+# root, it and COMMAND run as nobody, in a home of their own.
 set -euo pipefail
 for need in sway:sway swaymsg:sway grim:grim setpriv:util-linux; do
     command -v "${need%%:*}" >/dev/null ||
         { echo "${0##*/}: missing ${need%%:*} (Debian package ${need#*:})" >&2; exit 1; }
 done
+scale=1
+if [ "${1:-}" = --scale ]; then scale=$2; shift 2; fi
 if [ "$(id -u)" -eq 0 ]; then
-    exec setpriv --reuid=65534 --regid=65534 --clear-groups -- "$0" "$@"
+    exec setpriv --reuid=65534 --regid=65534 --clear-groups -- "$0" --scale "$scale" "$@"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/with-sway.XXXXXX")
@@ -22,7 +25,8 @@ trap cleanup EXIT
 mkdir -m 700 "$work/runtime"
 export HOME=$work XDG_RUNTIME_DIR=$work/runtime
 # The output, and nothing of sway's own drawn around the windows.
-printf '%s\n' 'output HEADLESS-1 resolution 2048x1536' 'xwayland disable' \
+printf '%s\n' "output HEADLESS-1 resolution $((2048 * scale))x$((1536 * scale)) scale $scale" \
+    'xwayland disable' \
     'default_border none' 'default_floating_border none' 'focus_follows_mouse no' >"$work/config"
 (unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
  WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
