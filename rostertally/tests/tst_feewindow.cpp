@@ -1184,7 +1184,11 @@ void TestFeeWindow::layoutFollowsTheScreen()
             // As large as fits: one side meets the room's, within a pixel.
             QVERIFY(size.width() <= room.width() && size.height() <= room.height());
             QVERIFY2(room.width() - size.width() <= 1 || room.height() - size.height() <= 1,
-                     qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(size.width()).arg(size.height()).arg(room.width()).arg(room.height())));
+                     qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                    .arg(size.width())
+                                    .arg(size.height())
+                                    .arg(room.width())
+                                    .arg(room.height())));
             QVERIFY(size.width() < grown.width());
         }
         const QWidget *next = form.findChild<QWidget *>(QStringLiteral("Command1"));

@@ -4,7 +4,8 @@
 // window must come to show, pixel for pixel, what the same program started in the new look shows,
 // with the text typed into it and its focus where they were; and switched back and forth a hundred
 // times, it grows no memory and is never seen half drawn. The windows show on the X server the
-// test runs on, or natively on Wayland under the sway with_sway.sh starts. "probe" as the first
+// test runs on, or natively on Wayland under the sway with_sway.sh starts, where nothing is typed
+// into them first. "probe" as the first
 // argument makes this program the start itself, with a window that prints the font and window
 // colour it has each time they change; "qt" makes it a plain Qt program that prints the font and
 // palette it starts with.
