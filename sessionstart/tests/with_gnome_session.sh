@@ -23,9 +23,12 @@ if [ "${1:-}" != --on-the-bus ]; then
 
     home=$(mktemp -d)
     # The portal starts the document portal, which mounts its files in the runtime folder and
-    # ends only once the bus has gone: the mount is taken off before the folder is removed.
+    # ends only once the bus has gone: the mount is taken off before the folder is removed. It is
+    # looked for in the mount table: where the document portal has gone without taking it off,
+    # the mount answers no question, not even whether it is one, and rm cannot remove it.
     cleanup() {
-        if mountpoint -q "$home/runtime/doc"; then
+        if awk -v doc="$home/runtime/doc" '$5 == doc { found = 1 } END { exit !found }' \
+            /proc/self/mountinfo; then
             fusermount3 -u -z "$home/runtime/doc" 2>/dev/null ||
                 umount -l "$home/runtime/doc" 2>/dev/null || true # gone meanwhile
         fi
